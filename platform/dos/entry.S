@@ -1,0 +1,44 @@
+// Entry of every .COM image: refuse a pre-386 processor with 8086-safe code,
+// then give C++ what it assumes (clean ESP, DF clear, zeroed .bss) and run
+// program_main. DOS starts a .COM with CS = DS = ES = SS = its PSP.
+    .code16
+    .section .entry, "ax"
+    .globl _start
+_start:
+    // On an 8086 flag bits 12-15 always read as 1; on a 286 in real mode
+    // bits 12-14 always read as 0. Only a 386 or later keeps what is set.
+    pushf
+    pop %ax
+    mov %ax, %cx
+    and $0x0fff, %ax
+    push %ax
+    popf
+    pushf
+    pop %ax
+    and $0xf000, %ax
+    cmp $0xf000, %ax
+    je 1f
+    mov %cx, %ax
+    or $0x7000, %ax
+    push %ax
+    popf
+    pushf
+    pop %ax
+    push %cx
+    popf
+    test $0x7000, %ax
+    jnz 2f
+1:  mov $need_386, %dx
+    mov $0x09, %ah
+    int $0x21
+    int $0x20
+2:  cld
+    movzwl %sp, %esp
+    mov $__bss_start, %di
+    mov $__bss_end, %cx
+    sub %di, %cx
+    xor %al, %al
+    rep stosb
+    calll program_main
+need_386:
+    .ascii "Needs a 386 or later.\r\n$"

@@ -1,0 +1,227 @@
+// The service API on POSIX, so host programs run the very same driver code.
+// DOS handles map to file descriptors; errno maps to the nearest DOS code.
+#include "services.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <ctime>
+#include <unistd.h>
+
+namespace sys {
+namespace {
+
+uint8_t tail[128] = {0, '\r'};
+
+bool stdin_is_terminal() { return isatty(0) != 0; }
+
+void out(const void* bytes, size_t n)
+{
+    std::fflush(stdout);
+    if (n) (void)!::write(1, bytes, n);
+}
+
+uint16_t dos_code(int e, const char* name)
+{
+    switch (e) {
+    case ENOENT:
+    case ENOTDIR: {
+        // DOS tells a missing directory (3) from a missing file (2).
+        std::string dir(name ? name : "");
+        auto slash = dir.find_last_of("/\\");
+        if (slash == std::string::npos) return dos_error::file_not_found;
+        dir.resize(slash == 0 ? 1 : slash);
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_error::path_not_found;
+        return dos_error::file_not_found;
+    }
+    case EMFILE:
+    case ENFILE: return dos_error::too_many_open_files;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return dos_error::access_denied;
+    case EBADF: return dos_error::invalid_handle;
+    default: return 0x1F;  // general failure
+    }
+}
+
+}  // namespace
+
+void print_string(const char* text)
+{
+    out(text, std::strchr(text, '$') - text);
+}
+
+void print_char(char c) { out(&c, 1); }
+
+uint8_t read_key()
+{
+    unsigned char c;
+    // The end of input is taken as Ctrl-C, which ends the program as DOS would.
+    if (::read(0, &c, 1) != 1) {
+        out("^C\r\n", 4);
+        std::exit(1);
+    }
+    if (c == 3) {
+        out("^C\r\n", 4);
+        std::exit(1);
+    }
+    return c == '\n' ? '\r' : c;
+}
+
+void line_input(uint8_t* buffer)
+{
+    // Characters beyond the room are dropped, as DOS beeps and refuses them.
+    uint8_t room = buffer[0] ? buffer[0] - 1 : 0;
+    uint8_t count = 0;
+    for (;;) {
+        unsigned char c;
+        if (::read(0, &c, 1) != 1) {
+            if (count == 0) {
+                out("^C\r\n", 4);
+                std::exit(1);
+            }
+            break;
+        }
+        if (c == '\n' || c == '\r') break;
+        if (c == 3) {
+            out("^C\r\n", 4);
+            std::exit(1);
+        }
+        if (count < room) buffer[2 + count++] = c;
+    }
+    buffer[1] = count;
+    buffer[2 + count] = '\r';
+    // DOS echoes what is typed and the CR; a terminal has echoed it already.
+    if (!stdin_is_terminal()) {
+        out(buffer + 2, count);
+        out("\r", 1);
+    }
+}
+
+uint8_t dos_major_version() { return 5; }
+
+Result create(const char* name, uint16_t)
+{
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return Result{0, dos_code(errno, name)};
+    return Result{uint16_t(fd), 0};
+}
+
+Result open(const char* name, uint8_t mode)
+{
+    int flags = (mode & 3) == 0 ? O_RDONLY : (mode & 3) == 1 ? O_WRONLY : O_RDWR;
+    int fd = ::open(name, flags);
+    if (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return Result{0, dos_error::access_denied};
+        }
+    }
+    if (fd < 0) return Result{0, dos_code(errno, name)};
+    return Result{uint16_t(fd), 0};
+}
+
+uint16_t close(uint16_t handle) { return ::close(handle) == 0 ? 0 : dos_code(errno, nullptr); }
+
+Result read(uint16_t handle, void* buffer, uint16_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(handle, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Result{0, dos_code(errno, nullptr)};
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return Result{uint16_t(done), 0};
+}
+
+Result write(uint16_t handle, const void* buffer, uint16_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(handle, static_cast<const char*>(buffer) + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == ENOSPC || errno == EFBIG) break;  // DOS reports a full disk as a short write
+            return Result{0, dos_code(errno, nullptr)};
+        }
+        done += size_t(n);
+    }
+    return Result{uint16_t(done), 0};
+}
+
+uint16_t remove(const char* name) { return ::unlink(name) == 0 ? 0 : dos_code(errno, name); }
+
+SeekResult seek(uint16_t handle, uint8_t method, uint32_t offset)
+{
+    int whence = method == 0 ? SEEK_SET : method == 1 ? SEEK_CUR : SEEK_END;
+    off_t at = ::lseek(handle, off_t(int32_t(offset)), whence);
+    if (at < 0) return SeekResult{0, dos_code(errno, nullptr)};
+    return SeekResult{uint32_t(at), 0};
+}
+
+uint16_t get_stamp(uint16_t handle, Stamp& stamp)
+{
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return dos_code(errno, nullptr);
+    std::tm t;
+    localtime_r(&st.st_mtime, &t);
+    int year = t.tm_year + 1900 < 1980 ? 1980 : t.tm_year + 1900;
+    stamp.time = uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    stamp.date = uint16_t((year - 1980) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    return 0;
+}
+
+uint16_t set_stamp(uint16_t handle, Stamp stamp)
+{
+    std::tm t{};
+    t.tm_year = (stamp.date >> 9) + 80;
+    t.tm_mon = ((stamp.date >> 5) & 15) - 1;
+    t.tm_mday = stamp.date & 31;
+    t.tm_hour = stamp.time >> 11;
+    t.tm_min = (stamp.time >> 5) & 63;
+    t.tm_sec = (stamp.time & 31) * 2;
+    t.tm_isdst = -1;
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = std::mktime(&t);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    return ::futimens(handle, times) == 0 ? 0 : dos_code(errno, nullptr);
+}
+
+uint8_t* command_tail() { return tail; }
+
+void exit(uint8_t code)
+{
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+void exit_dos1() { exit(0); }
+
+// Joins the arguments into a DOS command tail: one blank, then the words
+// separated by single blanks, cut at 126 characters like DOS's own.
+void set_command_tail(int argc, char** argv)
+{
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        text += ' ';
+        text += argv[i];
+    }
+    if (text.size() > 126) text.resize(126);
+    tail[0] = uint8_t(text.size());
+    std::memcpy(tail + 1, text.data(), text.size());
+    tail[1 + text.size()] = '\r';
+}
+
+}  // namespace sys
