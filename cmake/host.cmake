@@ -20,6 +20,6 @@ endfunction()
 # A host program in build/bin, on the POSIX service layer.
 function(keyquill_host_program name)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE keyquill_host_platform keyquill_host_flags)
+    target_link_libraries(${name} PRIVATE keyquill_host_main keyquill_host_platform keyquill_host_flags)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KEYQUILL_BIN_DIR})
 endfunction()
