@@ -1,0 +1,27 @@
+"""Prints the size figures of the DOS images next to the original
+distribution's, and the layout symbols the linker maps record."""
+import pathlib
+import re
+import sys
+
+ORIGINAL = {"MACRO.COM": 2225, "COMPILER.COM": 7073, "KEYQUILL.EXE": 80768, "KEYTEST.COM": None}
+# Linker symbols worth showing, when an image's map defines them.
+SYMBOLS = ("kept_part_end", "kept_paragraphs", "filter_stretch_start", "filter_stretch_end",
+           "installer_segment_size")
+
+dos = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/dos")
+for image in sorted(dos.glob("*.*")):
+    if image.suffix.upper() not in (".COM", ".EXE", ".DOC", ".BAT", ".IMG"):
+        continue
+    original = ORIGINAL.get(image.name.upper())
+    line = f"{image.name:14} {image.stat().st_size:7,} bytes"
+    if original:
+        line += f"   (original {original:,})"
+    print(line)
+    mapfile = image.with_name(image.name + ".map")
+    if mapfile.exists():
+        text = mapfile.read_text(errors="replace")
+        for sym in SYMBOLS:
+            m = re.search(r"0x([0-9a-f]+)\s+" + sym + r"\b", text)
+            if m:
+                print(f"    {sym:24} {int(m.group(1), 16):#06x} = {int(m.group(1), 16):,}")
