@@ -1,0 +1,113 @@
+// The compiler's vocabulary: the expression key names and the key word each
+// yields, the directive codes, and the key word of every plain character.
+// These tables are the only list of keys: the compiler, the manual's key
+// appendix and the tests all read them.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include "common/key_word.hpp"
+
+namespace keyquill::compiler {
+
+// The directive codes: never stored, the compile loop acts on them.
+inline constexpr KeyWord directive_break = 0xF900;
+inline constexpr KeyWord directive_on = 0xFA00;
+inline constexpr KeyWord directive_off = 0xFB00;
+inline constexpr KeyWord directive_macrotoggle = 0xFC00;
+inline constexpr KeyWord directive_key = 0xFD00;
+inline constexpr KeyWord directive_start = 0xFE00;
+inline constexpr KeyWord directive_stop = 0xFF00;
+
+inline constexpr uint8_t key_number_count = 161;
+inline constexpr uint8_t longest_key_name = 15;
+inline constexpr uint8_t expression_key_table_end = 0xFF;
+
+// `key number table`: the key word of each key number.
+extern const KeyWord key_number_table[key_number_count];
+
+// The key word of a character 1Ch to FEh as text mode delivers it.
+KeyWord character_key_word(uint8_t character);
+
+namespace detail {
+
+struct NamedKey {
+    const char* name;
+    uint8_t key_number;
+};
+
+// Table order decides nothing but the search order; aliases share a number.
+inline constexpr NamedKey expression_keys[] = {
+    {"CTRLA", 0}, {"CTRLB", 1}, {"CTRLC", 2}, {"CTRLD", 3}, {"CTRLE", 4}, {"CTRLF", 5},
+    {"CTRLG", 6}, {"CTRLH", 7}, {"CTRLI", 8}, {"CTRLJ", 9}, {"CTRLK", 10}, {"CTRLL", 11},
+    {"CTRLM", 12}, {"CTRLN", 13}, {"CTRLO", 14}, {"CTRLP", 15}, {"CTRLQ", 16}, {"CTRLR", 17},
+    {"CTRLS", 18}, {"CTRLT", 19}, {"CTRLU", 20}, {"CTRLV", 21}, {"CTRLW", 22}, {"CTRLX", 23},
+    {"CTRLY", 24}, {"CTRLZ", 25}, {"EOF", 25}, {"ESC", 26}, {"ALT127", 27}, {"ALT255", 28},
+    {"CTRL2", 29}, {"NULL", 29}, {"BACKTAB", 30},
+    {"ALTQ", 31}, {"ALTW", 32}, {"ALTE", 33}, {"ALTR", 34}, {"ALTT", 35}, {"ALTY", 36},
+    {"ALTU", 37}, {"ALTI", 38}, {"ALTO", 39}, {"ALTP", 40}, {"ALTA", 41}, {"ALTS", 42},
+    {"ALTD", 43}, {"ALTF", 44}, {"ALTG", 45}, {"ALTH", 46}, {"ALTJ", 47}, {"ALTK", 48},
+    {"ALTL", 49}, {"ALTZ", 50}, {"ALTX", 51}, {"ALTC", 52}, {"ALTV", 53}, {"ALTB", 54},
+    {"ALTN", 55}, {"ALTM", 56},
+    {"F1", 57}, {"F2", 58}, {"F3", 59}, {"F4", 60}, {"F5", 61}, {"F6", 62}, {"F7", 63},
+    {"F8", 64}, {"F9", 65}, {"F10", 66},
+    {"HOME", 67}, {"UPARROW", 68}, {"PGUP", 69}, {"CURSORLEFT", 70}, {"CURSORRIGHT", 71},
+    {"END", 72}, {"DOWNARROW", 73}, {"PGDN", 74}, {"INS", 75}, {"DEL", 76},
+    {"SHIFTF1", 77}, {"SHIFTF2", 78}, {"SHIFTF3", 79}, {"SHIFTF4", 80}, {"SHIFTF5", 81},
+    {"SHIFTF6", 82}, {"SHIFTF7", 83}, {"SHIFTF8", 84}, {"SHIFTF9", 85}, {"SHIFTF10", 86},
+    {"CTRLF1", 87}, {"CTRLF2", 88}, {"CTRLF3", 89}, {"CTRLF4", 90}, {"CTRLF5", 91},
+    {"CTRLF6", 92}, {"CTRLF7", 93}, {"CTRLF8", 94}, {"CTRLF9", 95}, {"CTRLF10", 96},
+    {"ALTF1", 97}, {"ALTF2", 98}, {"ALTF3", 99}, {"ALTF4", 100}, {"ALTF5", 101},
+    {"ALTF6", 102}, {"ALTF7", 103}, {"ALTF8", 104}, {"ALTF9", 105}, {"ALTF10", 106},
+    {"CTRLPRINTSCREEN", 107}, {"ECHO", 107}, {"CTRLCURSORLEFT", 108},
+    {"CTRLCURSORRIGHT", 109}, {"CTRLEND", 110}, {"CTRLPGDN", 111}, {"CTRLHOME", 112},
+    {"ALT1", 113}, {"ALT2", 114}, {"ALT3", 115}, {"ALT4", 116}, {"ALT5", 117},
+    {"ALT6", 118}, {"ALT7", 119}, {"ALT8", 120}, {"ALT9", 121}, {"ALT0", 122},
+    {"ALT-", 123}, {"ALT=", 124}, {"CTRLPGUP", 125}, {"{", 126},
+    {"KEY", 127}, {"START", 128}, {"STOP", 129}, {"MACROTOGGLE", 130}, {"BREAK", 131},
+    {"ON", 132}, {"OFF", 133},
+    {"NUMERIC.", 134}, {"NUMERIC+", 135}, {"NUMERIC-", 136}, {"NUMERIC*", 137},
+    {"NUMERIC/", 138}, {"NUMERIC=", 139}, {"NUMERIC0", 140}, {"NUMERIC1", 141},
+    {"NUMERIC2", 142}, {"NUMERIC3", 143}, {"NUMERIC4", 144}, {"NUMERIC5", 145},
+    {"NUMERIC6", 146}, {"NUMERIC7", 147}, {"NUMERIC8", 148}, {"NUMERIC9", 149},
+    {"BEEP", 150}, {"BELL", 150}, {"BACKSPACE", 151}, {"TAB", 152}, {"LINEFEED", 153},
+    {"CTRLENTER", 154}, {"RETURN", 155}, {"CR", 155}, {"ENTER", 155},
+    {"CTRLBACKSPACE", 156}, {"CTRL\\", 157}, {"CTRL]", 158}, {"CTRL6", 159}, {"CTRL-", 160},
+};
+
+constexpr size_t name_length(const char* name)
+{
+    size_t n = 0;
+    while (name[n]) ++n;
+    return n;
+}
+
+constexpr size_t packed_size()
+{
+    size_t size = 1;
+    for (const NamedKey& key : expression_keys) size += name_length(key.name) + 2;
+    return size;
+}
+
+constexpr std::array<uint8_t, packed_size()> pack()
+{
+    std::array<uint8_t, packed_size()> table{};
+    size_t at = 0;
+    for (const NamedKey& key : expression_keys) {
+        for (const char* c = key.name; *c; ++c) table[at++] = uint8_t(*c);
+        table[at++] = 0;
+        table[at++] = key.key_number;
+    }
+    table[at] = expression_key_table_end;
+    return table;
+}
+
+}  // namespace detail
+
+inline constexpr uint8_t expression_key_count = sizeof detail::expression_keys / sizeof detail::expression_keys[0];
+
+// `expression key table`, packed as the scanner reads it: each entry is the
+// name, a 0 byte and the key number; a byte FFh follows the last entry.
+inline constexpr std::array<uint8_t, detail::packed_size()> expression_key_table = detail::pack();
+
+}  // namespace keyquill::compiler
