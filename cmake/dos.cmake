@@ -25,8 +25,11 @@ function(keyquill_dos_image)
     set(out ${KEYQUILL_DOS_DIR}/${D_OUTPUT})
     add_custom_command(
         OUTPUT ${out}
-        COMMAND ld -m elf_i386 --gc-sections -T ${D_SCRIPT} -Map ${out}.map -o ${out}
-                $<TARGET_OBJECTS:${D_NAME}_objects>
+        # ld drops unused sections only when it writes ELF, so link to ELF
+        # and flatten that (the script's OUTPUT_FORMAT(binary) is overridden).
+        COMMAND ld -m elf_i386 --gc-sections --no-warn-rwx-segments -z noexecstack --oformat elf32-i386 -T ${D_SCRIPT} -Map ${out}.map
+                -o ${out}.elf $<TARGET_OBJECTS:${D_NAME}_objects>
+        COMMAND objcopy -O binary ${out}.elf ${out}
         DEPENDS ${D_NAME}_objects $<TARGET_OBJECTS:${D_NAME}_objects> ${D_SCRIPT}
         COMMAND_EXPAND_LISTS
         COMMENT "Linking ${D_OUTPUT}")

@@ -1,0 +1,68 @@
+/* MACRO.COM: one segment, origin 100h. Everything that runs after the
+   memory shrink lies in the kept part, which start-up shrinks its block to;
+   the early start-up and its four messages follow it and may be overwritten
+   by the data block. */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+psp_environment_segment = 0x2C;
+psp_fcb1 = 0x5C;
+psp_fcb2 = 0x6C;
+psp_command_tail = 0x80;
+
+/* Bytes the filter core's stack may use, below the banner's end. */
+FILTER_STACK_BYTES = 96;
+KEPT_PARAGRAPHS_LIMIT = 240;  /* being brought down to 135 */
+
+SECTIONS
+{
+    . = 0x100;
+    .kept : {
+        KEEP(*(.player.jump))
+        banner_start = .;
+        KEEP(*(.rodata.banner))
+        /* Printed once, the banner's bytes become the filter's own stack. */
+        filter_stack_top = ALIGN(banner_end - 3, 4) - 4;
+        KEEP(*(.rodata.player_messages))
+        *command_tail.cpp.o(.rodata*)
+        KEEP(*(.player.stack))
+        KEEP(*(.player.resident_state))
+        filter_stretch_start = .;
+        KEEP(*(.stretch.entry))
+        *keyboard_filter_dos.cpp.o(.text* .rodata*)
+        KEEP(*(.stretch.break))
+        filter_stretch_end = .;
+        */startup/startup.cpp.o(.text* .rodata*)
+        *command_tail.cpp.o(.text._ZN12command_tail13split_program* .text._ZN12command_tail12_GLOBAL*)
+        KEEP(*(.text.run_program))
+        *unload.cpp.o(.text* .rodata*)
+        KEEP(*(.text.unload_entry))
+        KEEP(*(.text.critical_error_wrapper))
+        *messages.cpp.o(.text* .rodata*)
+        KEEP(*(.rodata.player_message_table))
+        *services.cpp.o(.text* .rodata*)
+        *process.cpp.o(.text* .rodata*)
+        *crt.cpp.o(.text* .rodata*)
+        *(.data* .bss* COMMON)
+        kept_part_end = .;
+    }
+    kept_paragraphs = (kept_part_end + 15) / 16;
+    .early : {
+        KEEP(*(.entry))
+        KEEP(*(.text.early.program_main))
+        *(.text* .rodata*)
+        KEEP(*(.rodata.early_messages))
+    }
+    __image_end = .;
+    __bss_start = .;
+    __bss_end = .;
+    .init_array : { *(.init_array*) *(.ctors*) }
+    /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
+}
+
+ASSERT(SIZEOF(.init_array) == 0, "static constructors would never run: use constant initialisation")
+ASSERT(kept_paragraphs <= KEPT_PARAGRAPHS_LIMIT, "the kept part exceeds its paragraph limit")
+/* The tail area grows 6 bytes past 100h: only the jump and banner may lie there. */
+ASSERT(banner_start + 3 <= 0x106 && banner_end > 0x106 + FILTER_STACK_BYTES, "the banner must cover the tail's growth and the filter stack")
+ASSERT(filter_stack_top >= 0x106 + FILTER_STACK_BYTES, "filter stack too small")

@@ -1,0 +1,79 @@
+// INT 16h entry and INT 1Bh break handler: the two ends of the filter code
+// stretch. The entry saves the caller's SS:ESP and AX in the resident state
+// (no caller stack used), runs the C++ core on the filter's own stack, then
+// restores every register and acts on the core's outcome. Reads through the
+// previous handler happen on the caller's stack (3 words), so a keyboard
+// request made while that handler waits cannot clobber the private stack.
+#include "player/resident/resident_layout.h"
+
+    .code16
+    .section .stretch.entry, "ax"
+    .globl keyboard_filter
+keyboard_filter:
+    sti
+    movw $filter_request, %cs:resident_state+RS_CORE_TARGET
+run_core:
+    movw %ax, %cs:resident_state+RS_CALLER_AX
+    movw %ss, %cs:resident_state+RS_CALLER_SS
+    movl %esp, %cs:resident_state+RS_CALLER_ESP
+    movw %cs, %ax
+    movw %ax, %ss               // the next instruction runs before any interrupt
+    movl $filter_stack_top, %esp
+    pushfw
+    pushal
+    pushw %ds
+    pushw %es
+    pushw %fs
+    movw %ax, %ds
+    movw %ax, %es
+    cld
+    movzwl resident_state+RS_CALLER_AX, %eax
+    movzwl resident_state+RS_CORE_TARGET, %ecx
+    calll *%ecx
+    movl %eax, resident_state+RS_CORE_ANSWER
+    popw %fs
+    popw %es
+    popw %ds
+    popal
+    popfw
+    lssl %cs:resident_state+RS_CALLER_ESP, %esp
+    movw %cs:resident_state+RS_CALLER_AX, %ax
+    cmpb $ACTION_PASS_THROUGH, %cs:resident_state+RS_CORE_ACTION
+    je pass_through
+    movw %cs:resident_state+RS_CORE_ANSWER, %ax
+    cmpb $ACTION_READ_KEY, %cs:resident_state+RS_CORE_ACTION
+    je read_key
+    cmpb $ACTION_ANSWER_CHECK, %cs:resident_state+RS_CORE_ACTION
+    je answer_check
+    iretw                       // a read: the caller's own flags come back
+answer_check:
+    testw %ax, %ax              // the word is never 0: ZF clear
+    sti
+    lretw $2                    // drop the caller's saved flags, as the BIOS does
+read_key:
+    pushfw
+    lcallw *%cs:resident_state+RS_PREVIOUS_KEYBOARD
+    movw $filter_key, %cs:resident_state+RS_CORE_TARGET
+    jmp run_core
+pass_through:
+    ljmpw *%cs:resident_state+RS_PREVIOUS_KEYBOARD
+
+    // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
+    // macro and put the previous break handler back. Interrupts stay off
+    // throughout; what it borrows it keeps in the break scratch cells.
+    .section .stretch.break, "ax"
+    .globl break_handler
+break_handler:
+    cli
+    andb $~FLAG_PLAYING, %cs:resident_state+RS_STATE_FLAGS
+    movw %ax, %cs:resident_state+RS_BREAK_SCRATCH
+    movw %ds, %cs:resident_state+RS_BREAK_SCRATCH+2
+    xorw %ax, %ax
+    movw %ax, %ds
+    movw %cs:resident_state+RS_PREVIOUS_BREAK, %ax
+    movw %ax, 0x1B*4
+    movw %cs:resident_state+RS_PREVIOUS_BREAK+2, %ax
+    movw %ax, 0x1B*4+2
+    movw %cs:resident_state+RS_BREAK_SCRATCH+2, %ds
+    movw %cs:resident_state+RS_BREAK_SCRATCH, %ax
+    iretw

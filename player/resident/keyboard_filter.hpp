@@ -1,0 +1,121 @@
+// The keyboard filter's decisions, apart from the machine. The entry stub
+// calls request() for every INT 16h request and key_arrived() with each key
+// word it read through the previous handler; the Outcome says what the stub
+// does next. M binds the data block, the 1Bh vector, the interrupt flag and
+// the state flags (single read-modify-write operations) to a machine.
+#pragma once
+#include <cstdint>
+#include "player/resident/resident_state.hpp"
+
+namespace filter {
+
+// What the entry stub does next: ACTION_* in the high half, in the low half
+// the answer for the caller (or the function to read with). One register
+// wide, so the 16-bit build returns it in EAX.
+using Outcome = uint32_t;
+
+constexpr Outcome outcome(uint16_t action, uint16_t word) { return uint32_t(action) << 16 | word; }
+constexpr uint16_t action_of(Outcome o) { return uint16_t(o >> 16); }
+constexpr uint16_t word_of(Outcome o) { return uint16_t(o); }
+
+// Data block positions: length word, toggle key word, declaration region.
+inline constexpr uint16_t length_position = 0;
+inline constexpr uint16_t toggle_position = 2;
+inline constexpr uint16_t region_position = 4;
+// Keys with an ASCII byte from here on are ordinary typing, never looked up.
+inline constexpr uint8_t first_plain_ascii = 0x1C;
+inline constexpr uint8_t option_break_off = 0x01;
+
+template <class M>
+struct KeyboardFilter {
+    static Outcome request(uint16_t ax)
+    {
+        ResidentState& s = M::state();
+        const uint8_t function = uint8_t(ax >> 8);
+        if (s.state_flags & FLAG_DETACHED) return outcome(ACTION_PASS_THROUGH, ax);
+        if (s.state_flags & FLAG_PLAYING) {
+            s.remembered_function = function;
+            if (function == 0) return playback_read();
+            if (function == 1) return playback_check();
+            return outcome(ACTION_PASS_THROUGH, ax);
+        }
+        if (function == 0) return outcome(ACTION_READ_KEY, 0);
+        return outcome(ACTION_PASS_THROUGH, ax);
+    }
+
+    // A key word K the previous handler returned for a read.
+    static Outcome key_arrived(uint16_t key)
+    {
+        if (uint8_t(key) >= first_plain_ascii) return outcome(ACTION_ANSWER_READ, key);
+        if (key == M::word(toggle_position)) {
+            // consumed both ways: the same read waits for the next key
+            M::toggle_flags(FLAG_MACROS_OFF);
+            return outcome(ACTION_READ_KEY, 0);
+        }
+        uint16_t p = region_position;
+        for (uint16_t n = uint16_t(M::word(length_position) / 2); n != 0;) {
+            if (M::word(p) == key) return start_macro(key, p);
+            // pass the declaration: up to and including its 0 word
+            uint16_t w;
+            do {
+                w = M::word(p);
+                p = uint16_t(p + 2);
+            } while (--n != 0 && w != 0);
+        }
+        return outcome(ACTION_ANSWER_READ, key);
+    }
+
+private:
+    static Outcome start_macro(uint16_t key, uint16_t position)
+    {
+        ResidentState& s = M::state();
+        if (s.state_flags & FLAG_MACROS_OFF) return outcome(ACTION_ANSWER_READ, key);
+        s.playback_cursor = position;
+        M::set_flags(FLAG_PLAYING);
+        // A Ctrl-Break between here and the vector write still reaches the
+        // previous handler; the break handler can only see a whole vector.
+        M::interrupts_off();
+        s.previous_break = M::break_vector();
+        if (!(s.options & option_break_off)) M::set_break_vector(M::break_handler());
+        M::interrupts_on();
+        s.remembered_function = 0;
+        return playback_read();
+    }
+
+    // The word after the cursor, or 0 where the declaration region ends:
+    // a region whose last macro lacks its terminator ends there.
+    static uint16_t word_after_cursor()
+    {
+        const uint16_t next = uint16_t(M::state().playback_cursor + 2);
+        if (uint16_t(next - region_position) >= M::word(length_position)) return 0;
+        return M::word(next);
+    }
+
+    static Outcome playback_read()
+    {
+        const uint16_t w = word_after_cursor();
+        M::state().playback_cursor = uint16_t(M::state().playback_cursor + 2);
+        if (w != 0) return outcome(ACTION_ANSWER_READ, w);
+        return end_of_macro();
+    }
+
+    static Outcome playback_check()
+    {
+        const uint16_t w = word_after_cursor();
+        if (w != 0) return outcome(ACTION_ANSWER_CHECK, w);
+        return end_of_macro();
+    }
+
+    static Outcome end_of_macro()
+    {
+        ResidentState& s = M::state();
+        // Only one of the break handler and this test puts the vector back.
+        M::interrupts_off();
+        if (M::break_vector() == M::break_handler()) M::set_break_vector(s.previous_break);
+        M::interrupts_on();
+        M::clear_flags(FLAG_PLAYING);
+        return request(uint16_t(s.remembered_function << 8));
+    }
+};
+
+}  // namespace filter

@@ -1,0 +1,52 @@
+// The keyboard filter bound to the real machine: the data block through FS,
+// the 1Bh vector in the vector table, the state flags by single-instruction
+// read-modify-writes (the break handler may strike between any two). This
+// file's code lies inside the filter code stretch.
+#include "player/resident/keyboard_filter.hpp"
+#include "player/resident/resident_globals.hpp"
+#include "dos/far.hpp"
+
+namespace {
+
+constexpr uint16_t break_vector_offset = 0x1B * 4;
+
+struct DosMachine {
+    static ResidentState& state() { return resident_state; }
+    static uint16_t word(uint16_t position) { return sys::far_read16(resident_state.data_segment, position); }
+    // The vector as one 32-bit word: offset low, segment high.
+    static FarAddress break_vector()
+    {
+        uint32_t v;
+        asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %%fs:%c1, %0" : "=r"(v) : "i"(break_vector_offset) : "memory");
+        return {uint16_t(v), uint16_t(v >> 16)};
+    }
+    static void set_break_vector(FarAddress to)
+    {
+        const uint32_t v = uint32_t(to.segment) << 16 | to.offset;
+        asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %0, %%fs:%c1" : : "r"(v), "i"(break_vector_offset) : "memory");
+    }
+    static FarAddress break_handler()
+    {
+        return {uint16_t(reinterpret_cast<uintptr_t>(&::break_handler)), sys::code_segment()};
+    }
+    static void interrupts_off() { sys::interrupts_off(); }
+    static void interrupts_on() { sys::interrupts_on(); }
+    static void set_flags(uint8_t bits) { asm volatile("orb %1, %0" : "+m"(resident_state.state_flags) : "qi"(bits)); }
+    static void clear_flags(uint8_t bits)
+    {
+        asm volatile("andb %1, %0" : "+m"(resident_state.state_flags) : "qi"(uint8_t(~bits)));
+    }
+    static void toggle_flags(uint8_t bits)
+    {
+        asm volatile("xorb %1, %0" : "+m"(resident_state.state_flags) : "qi"(bits));
+    }
+};
+
+using Filter = filter::KeyboardFilter<DosMachine>;
+
+}  // namespace
+
+// Called by the entry stub on the filter's own stack: action in the high
+// half of EAX, the word in the low half.
+extern "C" uint32_t filter_request(uint16_t ax) { return Filter::request(ax); }
+extern "C" uint32_t filter_key(uint16_t key) { return Filter::key_arrived(key); }

@@ -1,0 +1,47 @@
+/* Offsets of the resident state's fields, shared by the C++ record and the
+   assembly stubs (which address it as resident_state+offset through CS).
+   resident_state.hpp checks every one against the struct. */
+#ifndef PLAYER_RESIDENT_LAYOUT_H
+#define PLAYER_RESIDENT_LAYOUT_H
+
+#define RS_EXECUTE_BLOCK        0
+#define RS_PREVIOUS_KEYBOARD    14
+#define RS_PREVIOUS_BREAK       18
+#define RS_PREVIOUS_CRITICAL    22
+#define RS_BREAK_SCRATCH        26
+#define RS_PLAYBACK_CURSOR      32
+#define RS_DATA_SEGMENT         34
+#define RS_REMEMBERED_FUNCTION  36
+#define RS_EXIT_CODE            37
+#define RS_OPTIONS              38
+#define RS_STATE_FLAGS          39
+/* Beyond the documented fields: the filter's save cells and the unload's
+   bookkeeping, per copy like everything else here. */
+#define RS_CALLER_ESP           40
+#define RS_CALLER_SS            44
+#define RS_CALLER_AX            46
+#define RS_CORE_TARGET          48
+#define RS_CORE_ANSWER          50
+#define RS_CORE_ACTION          52
+#define RS_UNLOAD_FLAGS         54
+#define RS_CRITICAL_AX          56
+#define RS_PROGRAM_NAME         58
+#define RS_SIZE                 60
+
+/* state flags */
+#define FLAG_MACROS_OFF  0x01
+#define FLAG_PLAYING     0x02
+#define FLAG_DETACHED    0x04   /* pure pass-through: the data block is gone */
+
+/* unload flags */
+#define UNLOAD_KEYBOARD_BACK  0x01  /* the 16h vector has been put back */
+#define UNLOAD_IN_PROGRAM     0x02  /* inside the player's own 4B00h */
+#define UNLOAD_LOAD_ABORTED   0x04  /* critical error ended the program's load */
+
+/* actions the filter core hands back to its entry stub */
+#define ACTION_ANSWER_READ   0
+#define ACTION_ANSWER_CHECK  1
+#define ACTION_READ_KEY      2
+#define ACTION_PASS_THROUGH  3
+
+#endif

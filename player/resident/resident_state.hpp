@@ -1,0 +1,68 @@
+// The resident state: every per-copy value of the player, in one record at
+// a fixed place of the player's segment. The filter code stretch reaches it
+// only there, so the stretch's bytes are alike in every loaded copy.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "player/resident/resident_layout.h"
+
+struct FarAddress {
+    uint16_t offset;
+    uint16_t segment;
+    bool operator==(const FarAddress&) const = default;
+};
+
+// DOS's execute-program parameter block (4B00h).
+struct ExecuteBlock {
+    uint16_t environment;
+    FarAddress tail, fcb1, fcb2;
+};
+
+struct ResidentState {
+    ExecuteBlock execute_block;
+    FarAddress previous_keyboard;
+    FarAddress previous_break;
+    FarAddress previous_critical;
+    uint16_t break_scratch[3];
+    uint16_t playback_cursor;
+    uint16_t data_segment;
+    uint8_t remembered_function;
+    uint8_t exit_code;
+    uint8_t options;
+    uint8_t state_flags;
+    // the entry stubs' save cells and the unload's bookkeeping
+    uint32_t caller_esp;
+    uint16_t caller_ss;
+    uint16_t caller_ax;
+    uint16_t core_target;
+    uint16_t core_answer;
+    uint16_t core_action;
+    uint8_t unload_flags;
+    uint8_t unused;
+    uint16_t critical_ax;
+    uint16_t program_name;
+};
+
+#define PLAYER_CHECK(field, offset) static_assert(offsetof(ResidentState, field) == offset)
+PLAYER_CHECK(previous_keyboard, RS_PREVIOUS_KEYBOARD);
+PLAYER_CHECK(previous_break, RS_PREVIOUS_BREAK);
+PLAYER_CHECK(previous_critical, RS_PREVIOUS_CRITICAL);
+PLAYER_CHECK(break_scratch, RS_BREAK_SCRATCH);
+PLAYER_CHECK(playback_cursor, RS_PLAYBACK_CURSOR);
+PLAYER_CHECK(data_segment, RS_DATA_SEGMENT);
+PLAYER_CHECK(remembered_function, RS_REMEMBERED_FUNCTION);
+PLAYER_CHECK(exit_code, RS_EXIT_CODE);
+PLAYER_CHECK(options, RS_OPTIONS);
+PLAYER_CHECK(state_flags, RS_STATE_FLAGS);
+PLAYER_CHECK(caller_esp, RS_CALLER_ESP);
+PLAYER_CHECK(caller_ss, RS_CALLER_SS);
+PLAYER_CHECK(caller_ax, RS_CALLER_AX);
+PLAYER_CHECK(core_target, RS_CORE_TARGET);
+PLAYER_CHECK(core_answer, RS_CORE_ANSWER);
+PLAYER_CHECK(core_action, RS_CORE_ACTION);
+PLAYER_CHECK(unload_flags, RS_UNLOAD_FLAGS);
+PLAYER_CHECK(critical_ax, RS_CRITICAL_AX);
+PLAYER_CHECK(program_name, RS_PROGRAM_NAME);
+#undef PLAYER_CHECK
+static_assert(sizeof(ResidentState) == RS_SIZE);
+static_assert(sizeof(ExecuteBlock) == 14);

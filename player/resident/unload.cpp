@@ -1,0 +1,80 @@
+// Unload sequence: take the filter out of the keyboard vector, put back a
+// break handler left in place by a playing macro, release the data block
+// once, end. Safe to run twice for one load: after Ctrl-C ended the
+// player's program it runs again when the player resumes after 4B00h.
+#include "player/resident/unload.hpp"
+#include "player/resident/resident_globals.hpp"
+#include "player/startup/messages.hpp"
+#include "dos/far.hpp"
+#include "dos/process.hpp"
+#include "dos/psp.hpp"
+
+namespace {
+
+constexpr uint8_t keyboard_vector = 0x16;
+constexpr uint8_t break_vector = 0x1B;
+
+sys::FarPointer own(void (*handler)())
+{
+    return {uint16_t(reinterpret_cast<uintptr_t>(handler)), sys::code_segment()};
+}
+
+sys::FarPointer far(FarAddress a) { return {a.offset, a.segment}; }
+
+// Puts `previous` back if the vector still designates `handler`.
+bool put_back(uint8_t vector, void (*handler)(), FarAddress previous)
+{
+    sys::interrupts_off();
+    const bool ours = sys::vector(vector) == own(handler);
+    if (ours) sys::set_vector(vector, far(previous));
+    sys::interrupts_on();
+    return ours;
+}
+
+// Another program hooked INT 16h above the filter and may still pass
+// requests down to it: the filter turns into a pure pass-through and the
+// kept part stays resident; only the data block and environment go back.
+[[noreturn]] void detach()
+{
+    asm volatile("orb %1, %0" : "+m"(resident_state.state_flags) : "i"(FLAG_DETACHED));
+    const uint16_t block = resident_state.data_segment;
+    resident_state.data_segment = 0;
+    if (block) sys::release(block);
+    sys::release(psp_environment_segment);
+    sys::keep(uint8_t(resident_state.exit_code | resident_state.options),
+              uint16_t(reinterpret_cast<uintptr_t>(kept_paragraphs)));
+}
+
+}  // namespace
+
+void unload_sequence()
+{
+    ResidentState& s = resident_state;
+    bool hooked_above = false;
+    if (!(s.unload_flags & UNLOAD_KEYBOARD_BACK)) {
+        if (put_back(keyboard_vector, keyboard_filter, s.previous_keyboard))
+            s.unload_flags |= UNLOAD_KEYBOARD_BACK;
+        else
+            hooked_above = true;
+    }
+    put_back(break_vector, break_handler, s.previous_break);
+    if (hooked_above) {
+        // Ctrl-C in the player's program: end that program only; the
+        // player decides again when it resumes.
+        if (s.unload_flags & UNLOAD_IN_PROGRAM) plain_end();
+        detach();
+    }
+    release_and_end();
+}
+
+void release_and_end()
+{
+    const uint16_t block = resident_state.data_segment;
+    if (block) {
+        resident_state.data_segment = 0;
+        if (const uint16_t error = sys::release(block)) memory_error(error);
+    }
+    plain_end();
+}
+
+void plain_end() { sys::exit(uint8_t(resident_state.exit_code | resident_state.options)); }

@@ -1,0 +1,47 @@
+// Start-up steps that run before the memory shrink: banner, version test,
+// command line, opening and sizing the data file. This code lies beyond the
+// kept part, where the data block may later overwrite it.
+#include "player/resident/unload.hpp"
+#include "player/startup/command_tail.hpp"
+#include "player/startup/messages.hpp"
+#include "player/startup/startup.hpp"
+#include "dos/psp.hpp"
+#include "services.hpp"
+
+extern "C" const char banner[];
+
+namespace {
+
+[[noreturn]] void fail(uint8_t number)
+{
+    report(number);
+    plain_end();
+}
+
+}  // namespace
+
+void early_startup()
+{
+    sys::print_string(banner);
+    if (sys::dos_major_version() < 2) {
+        report(message::invalid_dos_version);
+        sys::exit_dos1();  // no 4Ch before DOS 2
+    }
+    const uint8_t program = command_tail::rewrite(psp_command_tail);
+    if (program == 0) fail(message::bad_parameters);
+
+    const char* name = data_file_name();
+    const sys::Result file = sys::open(name, sys::open_mode::read);
+    if (!file.ok()) {
+        file_error(file.error, name);
+        plain_end();
+    }
+    const sys::SeekResult size = sys::seek(file.value, sys::seek_from::end, 0);
+    if (size.error) {
+        file_error(size.error, name);
+        plain_end();
+    }
+    if (size.position > 0xFFFF) fail(message::data_file_too_big);
+    if (!(size.position & 1) || size.position == 1) fail(message::data_file_invalid);
+    continue_startup(file.value, uint16_t(size.position), program);
+}

@@ -1,0 +1,47 @@
+// The player's first bytes, its stack set-up, and its 4B00h request.
+#include "player/resident/resident_layout.h"
+
+    .code16
+    // At 100h: the start-up entry lies at the end of the image.
+    .section .player.jump, "ax"
+    jmp _start
+
+    // Called by the platform entry once the processor is known to do: move
+    // onto the player's own stack inside the kept part before anything else.
+    .section .text.early.program_main, "ax"
+    .globl program_main
+program_main:
+    cli
+    movw %cs, %ax
+    movw %ax, %ss
+    movl $stack_top, %esp
+    sti
+    calll early_startup
+
+    // Runs the program named at EAX with the parameter block at EDX. DOS
+    // before 3.0 gives back no stack, so the stack is set afresh afterwards;
+    // nothing of the caller's frames is needed again.
+    .section .text.run_program, "ax"
+    .globl run_program
+    .globl after_execute
+run_program:
+    movw %dx, %bx
+    movw %ax, %dx
+    orb $UNLOAD_IN_PROGRAM, resident_state+RS_UNLOAD_FLAGS
+    movl $stack_top, %esp
+    movw $0x4B00, %ax
+    int $0x21
+after_execute:
+    cli
+    movw %cs, %bx
+    movw %bx, %ss
+    movl $stack_top, %esp
+    movw %bx, %ds
+    movw %bx, %es
+    sti
+    cld
+    jc 1f
+    xorw %ax, %ax
+1:  andb $~UNLOAD_IN_PROGRAM, resident_state+RS_UNLOAD_FLAGS
+    movzwl %ax, %eax
+    calll after_program

@@ -1,0 +1,119 @@
+// Start-up from the memory shrink on: data block, hooks, then the program
+// or staying resident.
+#include "player/startup/startup.hpp"
+#include "player/resident/resident_globals.hpp"
+#include "player/resident/unload.hpp"
+#include "player/startup/messages.hpp"
+#include "dos/far.hpp"
+#include "dos/process.hpp"
+
+namespace {
+
+constexpr uint8_t keyboard_vector = 0x16;
+constexpr uint8_t ctrl_c_vector = 0x23;
+constexpr uint8_t critical_vector = 0x24;
+constexpr uint8_t option_break_off = 0x01;
+constexpr uint8_t option_stay_resident = 0x02;
+
+uint16_t paragraphs_for(uint16_t size) { return uint16_t(size / 16 + (size % 16 != 0)); }
+
+sys::FarPointer here(void (*handler)())
+{
+    return {uint16_t(reinterpret_cast<uintptr_t>(handler)), sys::code_segment()};
+}
+
+// DOS read (3Fh) into another segment.
+uint16_t read_far(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count)
+{
+    uint16_t ax;
+    bool carry;
+    asm volatile("pushw %%ds\n\tmovw %w3, %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "=a"(ax), "=@ccc"(carry)
+                 : "a"(uint16_t(0x3F00)), "r"(segment), "b"(handle), "c"(count), "d"(offset)
+                 : "memory");
+    return carry ? ax : 0;
+}
+
+uint16_t load(uint16_t handle, uint16_t size)
+{
+    if (const uint16_t e = sys::seek(handle, sys::seek_from::start, 0).error) return e;
+    if (const sys::Result r = sys::read(handle, &resident_state.options, 1); !r.ok()) return r.error;
+    if (const uint16_t e = read_far(handle, resident_state.data_segment, 2, uint16_t(size - 1))) return e;
+    return sys::close(handle);
+}
+
+// The most recent keyboard hook is a copy of this player when the bytes it
+// points at match this copy's filter code stretch.
+bool already_installed(sys::FarPointer hook)
+{
+    const uint16_t length = uint16_t(filter_stretch_end - filter_stretch_start);
+    for (uint16_t i = 0; i < length; ++i)
+        if (sys::far_read8(hook.segment, uint16_t(hook.offset + i)) != filter_stretch_start[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void continue_startup(uint16_t handle, uint16_t size, uint8_t program)
+{
+    ResidentState& s = resident_state;
+    const uint16_t own = sys::code_segment();
+    if (const uint16_t e = sys::resize(own, uint16_t(reinterpret_cast<uintptr_t>(kept_paragraphs)))) {
+        memory_error(e);
+        plain_end();
+    }
+    const uint16_t paragraphs = paragraphs_for(size);
+    const sys::Result block = sys::allocate(paragraphs);
+    if (!block.ok()) {
+        memory_error(block.error);
+        plain_end();
+    }
+    s.data_segment = block.value;
+    sys::far_write16(block.value, 0, uint16_t(size - 3));
+    if (const uint16_t e = load(handle, size)) {
+        file_error(e, data_file_name());
+        release_and_end();
+    }
+    uint8_t* tail = psp_command_tail;
+    if (command_tail::resident_switch(tail + program)) s.options |= option_stay_resident;
+
+    // From reading the keyboard vector to hooking all three, nothing may
+    // slip in between: no interrupts.
+    sys::interrupts_off();
+    const sys::FarPointer hook = sys::vector(keyboard_vector);
+    if ((!(s.options & option_break_off) || (s.options & option_stay_resident)) && already_installed(hook)) {
+        sys::interrupts_on();
+        report(message::already_installed);
+        release_and_end();
+    }
+    s.previous_keyboard = {hook.offset, hook.segment};
+    const sys::FarPointer critical = sys::vector(critical_vector);
+    s.previous_critical = {critical.offset, critical.segment};
+    sys::set_vector(keyboard_vector, here(keyboard_filter));
+    sys::set_vector(ctrl_c_vector, here(unload_entry));
+    sys::set_vector(critical_vector, here(critical_error_wrapper));
+    sys::interrupts_on();
+
+    const uint8_t child_tail = command_tail::split_program(tail, program);
+    if (s.options & option_stay_resident) {
+        if (const uint16_t e = sys::release(psp_environment_segment)) {
+            memory_error(e);
+            unload_sequence();
+        }
+        sys::keep(uint8_t(s.exit_code | s.options), uint16_t(s.data_segment + paragraphs - own));
+    }
+    s.execute_block = {psp_environment_segment,
+                       {uint16_t(0x80 + child_tail), own},
+                       {0x5C, own},
+                       {0x6C, own}};
+    s.program_name = uint16_t(0x80 + program);
+    run_program(reinterpret_cast<const char*>(tail + program), &s.execute_block);
+}
+
+void after_program(uint16_t error)
+{
+    // A load the critical-error wrapper aborted ends without a message.
+    if (error && !(resident_state.unload_flags & UNLOAD_LOAD_ABORTED))
+        file_error(error, reinterpret_cast<const char*>(uintptr_t(resident_state.program_name)));
+    unload_sequence();
+}

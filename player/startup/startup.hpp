@@ -1,0 +1,20 @@
+// The two halves of start-up: the early steps (dropped once the memory
+// block shrinks) and the steps from the shrink on, inside the kept part.
+#pragma once
+#include <cstdint>
+#include "player/startup/command_tail.hpp"
+#include "dos/psp.hpp"
+
+extern "C" {
+[[noreturn]] void early_startup();
+[[noreturn]] void continue_startup(uint16_t handle, uint16_t size, uint8_t program);
+// After the player's program ended: the 4B00h error code, or 0.
+[[noreturn]] void after_program(uint16_t error);
+// 4B00h on the player's fresh stack; resumes at after_program.
+[[noreturn]] void run_program(const char* name, void* execute_block);
+}
+
+inline const char* data_file_name()
+{
+    return reinterpret_cast<const char*>(psp_command_tail + command_tail::data_name);
+}
