@@ -1,0 +1,85 @@
+// The BIOS keyboard service over the scripted key queue, and Ctrl-Break as
+// the keyboard interrupt issues it.
+#include "machine_impl.hpp"
+
+namespace machine {
+
+namespace {
+constexpr uint16_t flag_zf = 0x0040, flag_if = 0x0200;
+constexpr size_t bios_buffer_keys = 15;  // what the BIOS's 32-byte ring holds
+}  // namespace
+
+void Machine::Impl::bios_keyboard()
+{
+    switch (ah()) {
+    case 0x00:
+    case 0x10:
+        if (keys.empty()) {
+            // Ends the run; running on repeats the request from the stub.
+            set(UC_X86_REG_IP, uint16_t(reg(UC_X86_REG_IP) - 2));
+            stop(Ending::waiting_for_key);
+            return;
+        }
+        set(UC_X86_REG_AX, keys.front());
+        keys.pop_front();
+        return;
+    case 0x01:
+    case 0x11:
+        // The BIOS answers a check with interrupts enabled.
+        if (keys.empty()) {
+            set_frame_flags(frame_flags() | flag_zf | flag_if);
+        } else {
+            set(UC_X86_REG_AX, keys.front());
+            set_frame_flags((frame_flags() & ~flag_zf) | flag_if);
+        }
+        return;
+    case 0x02: set_al(rd8(0x417)); return;
+    case 0x12: set(UC_X86_REG_AX, rd16(0x417)); return;
+    case 0x05:
+        if (keys.size() >= bios_buffer_keys) {
+            set_al(1);
+        } else {
+            keys.push_back(reg(UC_X86_REG_CX));
+            set_al(0);
+        }
+        return;
+    default: return;
+    }
+}
+
+// The BIOS's own INT 1Bh: stands for DOS's console driver too, which marks
+// the break for the next console request.
+void Machine::Impl::bios_break()
+{
+    ++out.breaks_to_bios;
+    break_flag = true;
+}
+
+void Machine::Impl::keyboard_irq() {}
+
+// An INT 16h instruction of a program: a Ctrl-Break due before it arrives
+// first (as if the key came just before the instruction), then the request
+// is dispatched and timed.
+void Machine::Impl::program_key_request(uint16_t ip)
+{
+    uint16_t cs = reg(UC_X86_REG_CS);
+    unsigned n = key_requests_seen + 1;
+    for (size_t i = 0; i < breaks.size(); ++i) {
+        if (breaks_done[i] || breaks[i].before_key_request != n) continue;
+        breaks_done[i] = true;
+        if (reg(UC_X86_REG_FLAGS) & flag_if) {
+            raise(9, cs, uint16_t(ip - 2));
+            return;
+        }
+        irq_pending = true;
+    }
+    key_requests_seen = n;
+    KeyRequest r;
+    r.ax_in = reg(UC_X86_REG_AX);
+    r.issued_at = count;
+    out.key_requests.push_back(r);
+    open_requests.push_back({linear(cs, ip), reg(UC_X86_REG_SP), out.key_requests.size() - 1, range_hits});
+    raise(0x16, cs, ip);
+}
+
+}  // namespace machine

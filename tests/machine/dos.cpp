@@ -1,0 +1,323 @@
+// The DOS dispatcher: fault injection, Ctrl-C and critical errors around
+// every call, the console, and the small calls.
+#include <cstdio>
+#include "machine_impl.hpp"
+
+namespace machine {
+
+namespace {
+
+constexpr uint16_t flag_cf = 0x0001;
+
+bool is_console_call(uint8_t fn) { return fn >= 0x01 && fn <= 0x0C; }
+
+// What DOS lets a critical-error handler call.
+bool allowed_in_critical(uint8_t fn) { return (fn >= 0x01 && fn <= 0x0C) || fn == 0x30 || fn == 0x59; }
+
+std::string hex(unsigned v)
+{
+    char b[8];
+    std::snprintf(b, sizeof b, "%02Xh", v);
+    return b;
+}
+
+}  // namespace
+
+FaultState* Machine::Impl::fault_for(uint16_t call)
+{
+    for (FaultState& f : faults)
+        if (f.fault.call == call && f.fault.nth == calls[call]) return &f;
+    return nullptr;
+}
+
+void Machine::Impl::dos_service()
+{
+    uint8_t fn = ah();
+    uint16_t call = (fn == 0x4B || fn == 0x57) ? reg(UC_X86_REG_AX) : fn;
+    if (setup.dos_major < 2 && fn > 0x2E) {
+        set_al(0);  // DOS 1 knows no later function and leaves AL = 0
+        return;
+    }
+    if (in_critical && !allowed_in_critical(fn)) note("DOS call " + hex(call) + " inside the INT 24h handler");
+    ++calls[call];
+    FaultState* f = fault_for(call);
+    if (f && f->fault.kind == FaultKind::critical_error && f->left > 0) {
+        critical_error(call, *f);
+        return;
+    }
+    if (f && f->fault.kind == FaultKind::fail) {
+        fail(f->fault.code);
+        if (fn == 0x48 || fn == 0x4A) set(UC_X86_REG_BX, largest_free());
+        return;
+    }
+    if (break_flag && is_console_call(fn)) {
+        break_flag = false;
+        ctrl_c(call);
+        return;
+    }
+    if (fn == 0x40) {
+        write_file(f && f->fault.kind == FaultKind::short_write ? f : nullptr);
+        return;
+    }
+    dos(call);
+}
+
+void Machine::Impl::dos(uint16_t call)
+{
+    uint16_t dx = reg(UC_X86_REG_DX), ds = reg(UC_X86_REG_DS);
+    switch (call >> 8 ? call >> 8 : call) {
+    case 0x00: terminate(0, 0); return;
+    case 0x01: read_key(true); return;
+    case 0x02:
+        console_out(uint8_t(dx));
+        set_al(uint8_t(dx));
+        return;
+    case 0x06:
+        if (uint8_t(dx) != 0xFF) {
+            console_out(uint8_t(dx));
+        } else if (input_at < input.size()) {
+            set_al(uint8_t(input[input_at++]));
+            set_frame_flags(frame_flags() & ~0x40);
+        } else {
+            set_al(0);
+            set_frame_flags(frame_flags() | 0x40);
+        }
+        return;
+    case 0x07:
+    case 0x08: read_key(false); return;
+    case 0x09:
+        for (uint16_t i = 0; i < 0xFFFF; ++i) {
+            uint8_t c = rd8(linear(ds, uint16_t(dx + i)));
+            if (c == '$') break;
+            console_out(c);
+        }
+        set_al('$');
+        return;
+    case 0x0A: line_input(); return;
+    case 0x0B: set_al(input_at < input.size() ? 0xFF : 0); return;
+    case 0x19: set_al(2); return;  // C:
+    case 0x25: set_vec(al(), {dx, ds}); return;
+    case 0x30:
+        set(UC_X86_REG_AX, uint16_t(setup.dos_minor << 8 | setup.dos_major));
+        set(UC_X86_REG_BX, 0);
+        set(UC_X86_REG_CX, 0);
+        return;
+    case 0x31: terminate(al(), 3, dx); return;
+    case 0x35: {
+        FarPtr v = vec(al());
+        set(UC_X86_REG_BX, v.offset);
+        set(UC_X86_REG_ES, v.segment);
+        return;
+    }
+    case 0x3C: create_file(); return;
+    case 0x3D: open_file(); return;
+    case 0x3E: close_file(); return;
+    case 0x3F: read_file(); return;
+    case 0x40: write_file(nullptr); return;
+    case 0x41: delete_file(); return;
+    case 0x42: seek_file(); return;
+    case 0x48: dos_allocate(); return;
+    case 0x49: dos_release(); return;
+    case 0x4A: dos_resize(); return;
+    case 0x4B:
+        if (call == 0x4B00) {
+            exec();
+            return;
+        }
+        break;
+    case 0x4C: terminate(al(), 0); return;
+    case 0x4D:
+        ok(child_exit);
+        child_exit = 0;
+        return;
+    case 0x57:
+        if (call == 0x5700 || call == 0x5701) {
+            file_stamp();
+            return;
+        }
+        break;
+    case 0x62: set(UC_X86_REG_BX, current().psp); return;
+    }
+    note("unsupported DOS call " + hex(call));
+    fail(1);
+}
+
+// ------------------------------------------------------------ console
+
+void Machine::Impl::console_out(uint8_t c) { out.console += char(c); }
+
+bool Machine::Impl::console_input(uint8_t& c)
+{
+    if (input_at >= input.size()) return false;
+    c = uint8_t(input[input_at++]);
+    return true;
+}
+
+// Console input ran out: the run ends, and running on after more input is
+// added repeats the request from the INT 21h stub (the caller's frame is on
+// top of the stack in every case).
+static void wait_for_input(Machine::Impl& m)
+{
+    m.jump(Machine::rom_segment, uint16_t(0x21 * rom::stub_size));
+    --m.calls[m.ah()];
+    m.stop(Ending::waiting_for_key);
+}
+
+void Machine::Impl::read_key(bool echo)
+{
+    uint8_t c;
+    if (!console_input(c)) {
+        wait_for_input(*this);
+        return;
+    }
+    if (c == 0x03 && ah() != 0x07) {
+        ctrl_c(ah());
+        return;
+    }
+    if (echo) console_out(c);
+    set_al(c);
+}
+
+// 0Ah: echoes what is typed and the CR (no LF), keeps room for the CR,
+// beeps at a full buffer; Ctrl-C goes to INT 23h.
+void Machine::Impl::line_input()
+{
+    size_t end = input.find_first_of("\r\x03", input_at);
+    if (end == std::string::npos) {
+        wait_for_input(*this);
+        return;
+    }
+    uint32_t buffer = linear(reg(UC_X86_REG_DS), reg(UC_X86_REG_DX));
+    uint8_t size = rd8(buffer);
+    if (size == 0) return;
+    uint8_t n = 0;
+    for (;;) {
+        uint8_t c;
+        console_input(c);
+        if (c == '\r') break;
+        if (c == 0x03) {
+            ctrl_c(0x0A);
+            return;
+        }
+        if (c == 0x00) {  // an extended key: DOS uses it for editing
+            console_input(c);
+            continue;
+        }
+        if (c == 0x08) {
+            if (n > 0) {
+                --n;
+                out.console += "\b \b";
+            }
+            continue;
+        }
+        if (n + 1 >= size) {
+            console_out(0x07);
+            continue;
+        }
+        wr8(buffer + 2 + n++, c);
+        if (c < 0x20) {
+            console_out('^');
+            console_out(uint8_t(c + 0x40));
+        } else {
+            console_out(c);
+        }
+    }
+    wr8(buffer + 2 + n, '\r');
+    wr8(buffer + 1, n);
+    console_out('\r');
+}
+
+// ------------------------------------------------------------ Ctrl-C
+
+// DOS echoes ^C and calls INT 23h with the caller's registers and stack;
+// a handler's IRET (or RETF with CF clear) repeats the request.
+void Machine::Impl::ctrl_c(uint16_t call)
+{
+    out.console += "^C\r\n";
+    ctrl_c_pending = {reg(UC_X86_REG_SS), reg(UC_X86_REG_SP), call, nullptr};
+    raise(0x23, Machine::rom_segment, uint16_t(rom::continuations + rom::after_break_handler * rom::stub_size));
+}
+
+void Machine::Impl::after_ctrl_c()
+{
+    uint16_t sp = reg(UC_X86_REG_SP);
+    if (sp == uint16_t(ctrl_c_pending.sp - 2) && (pop() & flag_cf)) {
+        terminate(0, 1);
+        return;
+    }
+    set(UC_X86_REG_SP, ctrl_c_pending.sp);
+    dos_service_again();
+}
+
+// Repeats the request on the stack's frame without counting it again.
+void Machine::Impl::dos_service_again()
+{
+    uint8_t fn = ah();
+    uint16_t call = (fn == 0x4B || fn == 0x57) ? reg(UC_X86_REG_AX) : fn;
+    --calls[call];
+    dos_service();
+}
+
+// ------------------------------------------------------------ INT 24h
+
+// DOS's frame for INT 24h: the handler's own IRET frame, then AX BX CX DX
+// SI DI BP DS ES of the request, then the request's IP, CS and FLAGS.
+void Machine::Impl::critical_error(uint16_t call, FaultState& f)
+{
+    --f.left;
+    ++out.critical_errors;
+    critical_pending = {reg(UC_X86_REG_SS), reg(UC_X86_REG_SP), call, &f};
+    uint8_t drive = 0;
+    uint8_t fn = uint8_t(call >> 8 ? call >> 8 : call);
+    if (fn == 0x3C || fn == 0x3D || fn == 0x41 || fn == 0x4B) {
+        std::string full = drives.full_path(read_asciz(reg(UC_X86_REG_DS), reg(UC_X86_REG_DX)));
+        if (!full.empty()) drive = uint8_t(full[0] - 'A');
+    } else if (OpenFile* of = handle(reg(UC_X86_REG_BX)); of && !of->path.empty()) {
+        drive = uint8_t(of->path[0] - 'A');
+    }
+    for (int r : {UC_X86_REG_ES, UC_X86_REG_DS, UC_X86_REG_BP, UC_X86_REG_DI, UC_X86_REG_SI,
+                  UC_X86_REG_DX, UC_X86_REG_CX, UC_X86_REG_BX, UC_X86_REG_AX})
+        push(reg(r));
+    bool writing = fn == 0x3C || fn == 0x40 || fn == 0x41 || call == 0x5701;
+    uint8_t info = uint8_t((writing ? 1 : 0) | 3 << 1);  // a disk error in the data area
+    if (setup.dos_major >= 3) info |= 0x38;                // fail, retry and ignore allowed
+    set(UC_X86_REG_AX, uint16_t(info << 8 | drive));
+    set(UC_X86_REG_DI, f.fault.code);
+    set(UC_X86_REG_BP, low::dos_segment);
+    set(UC_X86_REG_SI, low::device_header);
+    in_critical = true;
+    raise(0x24, Machine::rom_segment, uint16_t(rom::continuations + rom::after_critical_handler * rom::stub_size));
+}
+
+void Machine::Impl::after_critical()
+{
+    in_critical = false;
+    uint8_t answer = al();
+    for (int r : {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_SI,
+                  UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_DS, UC_X86_REG_ES})
+        set(r, pop());
+    if (reg(UC_X86_REG_SP) != critical_pending.sp) note("INT 24h handler returned with a moved stack");
+    set(UC_X86_REG_SP, critical_pending.sp);
+    FaultState& f = *critical_pending.fault;
+    uint16_t call = critical_pending.call;
+    uint8_t fn = uint8_t(call >> 8 ? call >> 8 : call);
+    if (answer == 3 && setup.dos_major < 3) answer = 2;  // DOS 2 knows no fail
+    switch (answer) {
+    case 0:  // ignore: the request reports success and nothing is done
+        ok(fn == 0x3F || fn == 0x40 ? reg(UC_X86_REG_CX) : reg(UC_X86_REG_AX));
+        return;
+    case 1:
+        if (f.left > 0) {
+            critical_error(call, f);
+        } else if (fn == 0x40) {
+            write_file(nullptr);
+        } else {
+            dos(call);
+        }
+        return;
+    case 3: fail(0x53); return;  // "fail on INT 24h"
+    default: terminate(0, 2); return;
+    }
+}
+
+}  // namespace machine

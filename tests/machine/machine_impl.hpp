@@ -1,0 +1,212 @@
+// The machine's inside, shared by its parts: the engine and the run loop
+// (pc.cpp), the BIOS (bios.cpp), the DOS dispatcher and console (dos.cpp),
+// files (dos_files.cpp), memory blocks (dos_memory.cpp) and processes
+// (dos_process.cpp).
+#pragma once
+#include <deque>
+#include <map>
+#include <memory>
+#include <unicorn/unicorn.h>
+#include "drives.hpp"
+#include "machine.hpp"
+
+namespace machine {
+
+// The ROM segment: one 8-byte stub per vector (`int n; iret`, so a hooked
+// vector chains into the harness like into a real BIOS), then the stubs the
+// DOS returns to after calling a program's handler.
+namespace rom {
+inline constexpr uint16_t stub_size = 8;
+inline constexpr uint16_t continuations = 0x800;
+enum Continuation : uint8_t {
+    after_break_handler,     // a program's INT 23h handler returned
+    after_critical_handler,  // a program's INT 24h handler answered
+    caller_stub_done,        // Machine::interrupt's caller stub
+    count
+};
+inline constexpr uint16_t caller_stub = continuations + caller_stub_done * stub_size - 2;
+}  // namespace rom
+
+// DOS's own data: the segment DOS 2 leaves in SS after 4B00h, the device
+// header INT 24h points BP:SI at, the shell's PSP and environment.
+namespace low {
+inline constexpr uint16_t dos_segment = 0x0070;
+inline constexpr uint16_t dos2_exec_sp = 0x0300;
+inline constexpr uint16_t device_header = 0x0010;
+inline constexpr uint16_t shell_psp = 0x00A0;
+inline constexpr uint16_t shell_environment = 0x00B0;
+inline constexpr uint16_t first_mcb = 0x0100;
+}  // namespace low
+
+struct OpenFile {
+    std::shared_ptr<DiskFile> file;  // nullptr: a console device
+    std::string path;
+    uint8_t mode = 0;                // 0 read, 1 write, 2 both
+    uint32_t position = 0;
+    bool written = false;            // stamp it at close
+    unsigned users = 1;              // handles that share this entry
+};
+
+struct Process {
+    uint16_t psp = 0;
+    uint16_t parent = 0;
+    std::vector<int> handles;        // -1 closed, else index into files_open
+    uint16_t parent_ss = 0, parent_sp = 0, parent_flags = 0;  // the parent's 4B00h frame
+    bool root = false;
+};
+
+struct FaultState {
+    Fault fault;
+    unsigned left;                   // critical errors still to raise
+};
+
+// A DOS request waiting for a program's handler to answer (INT 23h, 24h).
+struct Pending {
+    uint16_t ss = 0, sp = 0;         // stack as the request left it, frame on top
+    uint16_t call = 0;
+    FaultState* fault = nullptr;
+};
+
+struct Machine::Impl {
+    uc_engine* uc = nullptr;
+    Scenario setup;
+    Drives drives;
+
+    // Counting and run control.
+    uint64_t count = 0, budget_end = 0, run_start = 0;
+    uint32_t range_begin = 0, range_end = 0;
+    uint64_t range_hits = 0;
+    bool watching = false;
+    uint16_t watch_ss = 0, watch_top = 0, deepest = 0;
+    bool stopping = false;
+    uint16_t resume_cs = 0, resume_ip = 0;
+    Outcome out;
+    Outcome last;                    // of Machine::interrupt's run
+    bool has_program = false;
+
+    // Keyboard.
+    std::deque<uint16_t> keys;
+    std::string input;
+    size_t input_at = 0;
+    std::vector<Break> breaks;
+    std::vector<bool> breaks_done;
+    unsigned key_requests_seen = 0;
+    bool irq_pending = false;
+    struct Open { uint32_t return_linear; uint16_t sp; size_t index; uint64_t range_at_issue; };
+    std::vector<Open> open_requests;
+
+    // DOS.
+    std::vector<FaultState> faults;
+    std::map<uint16_t, unsigned> calls;
+    std::vector<OpenFile> files_open;
+    std::vector<Process> processes;  // the running chain, shell's child first
+    Process shell;                   // COMMAND.COM's stand-in: the parent of started programs
+    uint16_t fcb_flags = 0;          // AX at a program's start: FFh per FCB naming a missing drive
+    uint16_t last_psp = 0;
+    bool break_flag = false;         // a Ctrl-Break DOS has yet to act on
+    Pending ctrl_c_pending, critical_pending;
+    bool in_critical = false;
+    uint16_t child_exit = 0;         // 4Dh
+
+    explicit Impl(const Scenario& s);
+    ~Impl();
+
+    // Memory and registers (pc.cpp).
+    static uint32_t linear(uint16_t seg, uint16_t off) { return uint32_t(seg) * 16 + off; }
+    uint8_t rd8(uint32_t a) const;
+    uint16_t rd16(uint32_t a) const;
+    void wr8(uint32_t a, uint8_t v);
+    void wr16(uint32_t a, uint16_t v);
+    void read(uint32_t a, void* to, size_t n) const;
+    void write(uint32_t a, const void* from, size_t n);
+    std::string read_asciz(uint16_t seg, uint16_t off, size_t max = 128) const;
+    uint16_t reg(int r) const;
+    uint32_t reg32(int r) const;
+    void set(int r, uint32_t v);
+    uint8_t ah() const { return uint8_t(reg(UC_X86_REG_AX) >> 8); }
+    uint8_t al() const { return uint8_t(reg(UC_X86_REG_AX)); }
+    void set_al(uint8_t v) { set(UC_X86_REG_AX, (reg(UC_X86_REG_AX) & 0xFF00) | v); }
+    void push(uint16_t v);
+    uint16_t pop();
+    FarPtr vec(uint8_t n) const;
+    void set_vec(uint8_t n, FarPtr p);
+    void flush_code(uint32_t begin, uint32_t end);
+
+    // Dispatch and run control (pc.cpp).
+    void raise(uint8_t n, uint16_t ret_cs, uint16_t ret_ip);  // push frame, jump through the vector
+    void jump(uint16_t cs, uint16_t ip);
+    void stop(Ending e);
+    void crash(uint16_t cs, uint16_t ip, std::string reason);
+    Outcome run();
+    void on_interrupt(uint32_t intno);
+    void on_code(uint64_t address);
+    void note(std::string text) { out.notes.push_back(std::move(text)); }
+
+    // Results of a service: CF and AX in the caller's frame on the stack.
+    uint16_t frame_flags() const;
+    void set_frame_flags(uint16_t f);
+    void ok(uint16_t ax);
+    void ok();
+    void fail(uint16_t code);
+
+    // BIOS (bios.cpp).
+    void bios_keyboard();
+    void bios_break();
+    void keyboard_irq();
+    void program_key_request(uint16_t ip);
+
+    // DOS (dos.cpp).
+    void dos(uint16_t call);
+    void dos_service();
+    void dos_service_again();
+    FaultState* fault_for(uint16_t call);
+    bool console_input(uint8_t& c);
+    void console_out(uint8_t c);
+    void ctrl_c(uint16_t call);
+    void after_ctrl_c();
+    void critical_error(uint16_t call, FaultState& f);
+    void after_critical();
+    void line_input();
+    void read_key(bool echo);
+
+    // Files (dos_files.cpp).
+    void create_file();
+    void open_file();
+    void close_file();
+    void read_file();
+    void write_file(FaultState* f);
+    void delete_file();
+    void seek_file();
+    void file_stamp();
+    int new_handle(OpenFile of);
+    OpenFile* handle(uint16_t h);
+    void close_handle(Process& p, size_t h);
+    Process& current();
+
+    // Memory blocks (dos_memory.cpp).
+    void init_memory();
+    uint16_t allocate(uint16_t paragraphs, uint16_t owner, uint16_t& error, uint16_t& largest);
+    uint16_t release(uint16_t segment);
+    uint16_t resize(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
+    uint16_t largest_free() const;
+    void release_owned(uint16_t owner);
+    void set_owner(uint16_t segment, uint16_t owner);
+    std::vector<Block> chain() const;
+    void dos_allocate();
+    void dos_release();
+    void dos_resize();
+
+    // Processes (dos_process.cpp).
+    uint16_t load(const std::string& path, uint16_t env_from, const std::vector<uint8_t>& tail,
+                  const uint8_t* fcb1, const uint8_t* fcb2, uint16_t parent, Registers& start);
+    void exec();
+    void init_shell();
+    void tail_and_fcbs(std::string_view text, std::vector<uint8_t>& tail, uint8_t* fcb1, uint8_t* fcb2);
+    void apply(const Registers& r);
+    void terminate(uint8_t code, uint8_t type, uint16_t keep_paragraphs = 0);
+};
+
+// The machine a service belongs to; set by Impl's constructor.
+Machine::Impl& impl_of(uc_engine* uc);
+
+}  // namespace machine
