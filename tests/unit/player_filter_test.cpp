@@ -1,0 +1,344 @@
+// The keyboard filter core against request streams: each row types keys,
+// makes requests and lists what the caller gets back.
+#include <deque>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "player/resident/keyboard_filter.hpp"
+
+namespace {
+
+constexpr FarAddress original_break{0x0BAD, 0xF000};
+constexpr FarAddress our_break{0x0123, 0x4567};
+
+// The machine the core runs on: the data block, the 1Bh vector, the
+// interrupt flag, and an optional Ctrl-Break striking at the n-th step.
+struct Fake {
+    static inline ResidentState state_record;
+    static inline std::vector<uint8_t> block;
+    static inline FarAddress vector_1b;
+    static inline bool interrupts = true;
+    static inline long steps = 0, break_at = -1;
+    static inline int restores = 0, breaks_passed_on = 0;
+
+    static void reset(const std::vector<uint8_t>& file, uint8_t extra_options = 0)
+    {
+        state_record = {};
+        state_record.options = uint8_t(file.at(0) | extra_options);
+        // as start-up loads it: length word, then file bytes 1 on, in ceil(size/16) paragraphs
+        const size_t size = file.size();
+        block.assign((size + 15) / 16 * 16, 0xEE);
+        block[0] = uint8_t(size - 3);
+        block[1] = uint8_t((size - 3) >> 8);
+        for (size_t i = 1; i < size; ++i) block[i + 1] = file[i];
+        vector_1b = original_break;
+        interrupts = true;
+        steps = 0;
+        break_at = -1;
+        restores = breaks_passed_on = 0;
+    }
+    static void step()
+    {
+        if (++steps == break_at && interrupts) ctrl_break();
+    }
+    // What the keyboard interrupt does on Ctrl-Break: whoever the vector names.
+    static void ctrl_break()
+    {
+        if (vector_1b == our_break) {
+            state_record.state_flags &= uint8_t(~FLAG_PLAYING);
+            vector_1b = state_record.previous_break;
+            ++restores;
+        } else {
+            ++breaks_passed_on;
+        }
+    }
+
+    static ResidentState& state()
+    {
+        step();
+        return state_record;
+    }
+    static uint16_t word(uint16_t position)
+    {
+        step();
+        const uint16_t length = uint16_t(block[0] | block[1] << 8);
+        // only the head and the declaration region are ever read
+        if (position != 0 && position != 2 && (position < 4 || position + 2u > 4u + length))
+            ADD_FAILURE() << "read at " << position << " outside the region of " << length << " bytes";
+        return uint16_t(block.at(position) | block.at(position + 1) << 8);
+    }
+    static FarAddress break_vector()
+    {
+        EXPECT_FALSE(interrupts) << "1Bh read with interrupts enabled";
+        return vector_1b;
+    }
+    static void set_break_vector(FarAddress to)
+    {
+        EXPECT_FALSE(interrupts) << "1Bh written with interrupts enabled";
+        vector_1b = to;
+    }
+    static FarAddress break_handler() { return our_break; }
+    static void interrupts_off() { interrupts = false; }
+    static void interrupts_on()
+    {
+        interrupts = true;
+        step();
+    }
+    static void set_flags(uint8_t bits) { step(), state_record.state_flags |= bits; }
+    static void clear_flags(uint8_t bits) { step(), state_record.state_flags &= uint8_t(~bits); }
+    static void toggle_flags(uint8_t bits) { step(), state_record.state_flags ^= bits; }
+};
+
+using Filter = filter::KeyboardFilter<Fake>;
+
+// The previous keyboard handler over a queue of typed keys, and the
+// caller's view of each request: "R2064" a read answered, "C1769" a check
+// answered with ZF clear, "P01" a request passed through, "W" a read left
+// waiting because no key is typed.
+struct Session {
+    std::deque<uint16_t> typed;
+
+    std::string serve(uint8_t function)
+    {
+        filter::Outcome o = Filter::request(uint16_t(function << 8 | 0x5A));
+        while (filter::action_of(o) == ACTION_READ_KEY) {
+            EXPECT_EQ(filter::word_of(o), 0) << "reads through the previous handler use function 0";
+            if (typed.empty()) return "W";
+            const uint16_t key = typed.front();
+            typed.pop_front();
+            o = Filter::key_arrived(key);
+        }
+        char text[8];
+        switch (filter::action_of(o)) {
+        case ACTION_ANSWER_READ: snprintf(text, sizeof text, "R%04X", filter::word_of(o)); break;
+        case ACTION_ANSWER_CHECK: snprintf(text, sizeof text, "C%04X", filter::word_of(o)); break;
+        default: snprintf(text, sizeof text, "P%02X", function); break;
+        }
+        return text;
+    }
+};
+
+std::vector<uint8_t> data_file(uint8_t options, uint16_t toggle, std::vector<std::vector<uint16_t>> macros)
+{
+    std::vector<uint8_t> out{options, uint8_t(toggle), uint8_t(toggle >> 8)};
+    for (auto& words : macros) {
+        for (uint16_t w : words) out.insert(out.end(), {uint8_t(w), uint8_t(w >> 8)});
+        out.insert(out.end(), {0, 0});
+    }
+    return out;
+}
+
+constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, ALT_F10 = 0x7100, X = 0x2D78, Y = 0x1579, A = 0x1E61,
+                   CTRL_A = 0x1E01, ENTER = 0x1C0D;
+
+// F1 plays x, y; F2 plays F1 and the toggle key as plain keys; Alt-F10 toggles.
+const std::vector<uint8_t> xy_file = data_file(0, ALT_F10, {{F1, X, Y}, {F2, F1, ALT_F10}});
+
+struct Row {
+    const char* name;
+    std::vector<uint16_t> typed;
+    std::vector<uint8_t> requests;
+    std::vector<std::string> answers;
+};
+
+class FilterRows : public testing::TestWithParam<Row> {};
+
+TEST_P(FilterRows, AnswersEachRequest)
+{
+    const Row& row = GetParam();
+    Fake::reset(xy_file);
+    Session session{{row.typed.begin(), row.typed.end()}};
+    std::vector<std::string> got;
+    for (uint8_t f : row.requests) got.push_back(session.serve(f));
+    EXPECT_EQ(got, row.answers) << row.name;
+    EXPECT_EQ(Fake::state_record.state_flags & ~(FLAG_PLAYING | FLAG_MACROS_OFF), 0) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(StateTable, FilterRows, testing::Values(
+    Row{"ordinary key", {A}, {0}, {"R1E61"}},
+    Row{"macro plays one word per read, then a real key", {F1, A}, {0, 0, 0, 0},
+        {"R2D78", "R1579", "R1E61", "W"}},
+    Row{"check then read", {F1, A}, {0, 1, 1, 0, 0}, {"R2D78", "C1579", "C1579", "R1579", "R1E61"}},
+    Row{"a check that meets the end passes the check on", {F1, A}, {0, 0, 1, 0}, {"R2D78", "R1579", "P01", "R1E61"}},
+    Row{"toggle is consumed; off delivers the macro key itself", {ALT_F10, F1}, {0}, {"R3B00"}},
+    Row{"toggle twice changes nothing", {ALT_F10, ALT_F10, F1}, {0}, {"R2D78"}},
+    Row{"off, then on again, plays", {ALT_F10, F1, ALT_F10, F1}, {0, 0}, {"R3B00", "R2D78"}},
+    Row{"toggle alone leaves the read waiting", {ALT_F10}, {0}, {"W"}},
+    Row{"macro words are plain keys: F1 and the toggle inside F2", {F2, A}, {0, 0, 0}, {"R3B00", "R7100", "R1E61"}},
+    Row{"a macro key typed during playback waits its turn", {F1, F1}, {0, 0, 0, 0}, {"R2D78", "R1579", "R2D78", "R1579"}},
+    Row{"an undeclared control key is delivered", {CTRL_A}, {0}, {"R1E01"}},
+    Row{"check while no macro plays is passed on", {F1}, {1, 0}, {"P01", "R2D78"}},
+    Row{"functions 2, 10h, 11h, 5 pass in ready", {F1}, {2, 0x10, 0x11, 5}, {"P02", "P10", "P11", "P05"}},
+    Row{"functions 2, 10h, 11h pass during playback, macro untouched", {F1}, {0, 2, 0x10, 0x11, 0},
+        {"R2D78", "P02", "P10", "P11", "R1579"}},
+    Row{"functions 2, 10h, 11h pass in off", {ALT_F10, A}, {0, 2, 0x10, 0x11}, {"R1E61", "P02", "P10", "P11"}},
+    Row{"a key word of 0 is returned", {0x0000}, {0}, {"R0000"}}));
+
+TEST(Filter, KeysOfAsciiIcOrMoreAreNeverLookedUp)
+{
+    // a declaration for the plain key a and for Enter: both reach the program as typed
+    Fake::reset(data_file(0, 0xFFFF, {{A, X}, {0x1C1C, X}, {ENTER, X}}));
+    Session s{{A, 0x1C1C, ENTER}};
+    EXPECT_EQ(s.serve(0), "R1E61");
+    EXPECT_EQ(s.serve(0), "R1C1C");
+    EXPECT_EQ(s.serve(0), "R2D78");  // Enter's ASCII is 0Dh: looked up
+}
+
+TEST(Filter, FirstOfTwoDeclarationsForOneKeyPlays)
+{
+    Fake::reset(data_file(0, 0xFFFF, {{F1, X}, {F1, Y}}));
+    Session s{{F1}};
+    EXPECT_EQ(s.serve(0), "R2D78");
+}
+
+TEST(Filter, KeyThatIsBothToggleAndMacroOnlyToggles)
+{
+    Fake::reset(data_file(0, F1, {{F1, X}}));
+    Session s{{F1, A}};
+    EXPECT_EQ(s.serve(0), "R1E61");
+    EXPECT_EQ(Fake::state_record.state_flags, FLAG_MACROS_OFF);
+}
+
+TEST(Filter, EmptyMacroConsumesItsKey)
+{
+    Fake::reset(data_file(0, 0xFFFF, {{F1}, {F2, X}}));
+    Session s{{F1, A, F2, A}};
+    EXPECT_EQ(s.serve(0), "R1E61");
+    EXPECT_EQ(s.serve(0), "R2D78");
+    EXPECT_EQ(s.serve(0), "R1E61");
+    EXPECT_EQ(Fake::vector_1b, original_break);
+}
+
+TEST(Filter, ThreeByteFileHasNoMacrosButItsToggle)
+{
+    Fake::reset(data_file(0, ALT_F10, {}));
+    ASSERT_EQ(Fake::block.size(), 16u);
+    Session s{{F1, ALT_F10, CTRL_A}};
+    EXPECT_EQ(s.serve(0), "R3B00");
+    EXPECT_EQ(s.serve(0), "R1E01");
+    EXPECT_EQ(Fake::state_record.state_flags, FLAG_MACROS_OFF);
+}
+
+TEST(Filter, RegionWithoutTerminatorsEndsPlaybackAtItsEnd)
+{
+    // F1 x y with no 0 word: the lookup and the playback stop at the region's end
+    std::vector<uint8_t> file = data_file(0, 0xFFFF, {{F1, X, Y}});
+    file.resize(file.size() - 2);
+    Fake::reset(file);
+    Session s{{F2, F1, A}};
+    EXPECT_EQ(s.serve(0), "R3C00");
+    EXPECT_EQ(s.serve(0), "R2D78");
+    EXPECT_EQ(s.serve(1), "C1579");
+    EXPECT_EQ(s.serve(0), "R1579");
+    EXPECT_EQ(s.serve(1), "P01");
+    EXPECT_EQ(s.serve(0), "R1E61");
+    EXPECT_EQ(Fake::vector_1b, original_break);
+}
+
+TEST(Filter, UnterminatedDeclarationStopsTheLookup)
+{
+    // the second declaration's key lies behind an unterminated first one
+    std::vector<uint8_t> file = data_file(0, 0xFFFF, {{F2, X, Y, Y, Y}});
+    file.resize(file.size() - 2);
+    Fake::reset(file);
+    Session s{{F1}};
+    EXPECT_EQ(s.serve(0), "R3B00");
+}
+
+TEST(Filter, BreakVectorSavedAndReplacedPerMacroWithBreakOn)
+{
+    Fake::reset(xy_file);
+    Session s{{F1, A}};
+    s.serve(0);
+    EXPECT_EQ(Fake::vector_1b, our_break);
+    EXPECT_EQ(Fake::state_record.previous_break, original_break);
+    s.serve(0);
+    s.serve(0);
+    EXPECT_EQ(Fake::vector_1b, original_break);
+}
+
+TEST(Filter, BreakVectorSavedButLeftAloneWithBreakOff)
+{
+    Fake::reset(data_file(1, ALT_F10, {{F1, X}}));
+    Fake::state_record.previous_break = {};
+    Session s{{F1, A}};
+    s.serve(0);
+    EXPECT_EQ(Fake::vector_1b, original_break);
+    EXPECT_EQ(Fake::state_record.previous_break, original_break);
+    EXPECT_EQ(s.serve(0), "R1E61");
+}
+
+TEST(Filter, EndOfMacroLeavesAVectorTakenOverSinceItsStart)
+{
+    Fake::reset(xy_file);
+    Session s{{F1, A}};
+    s.serve(0);
+    const FarAddress other{0x1111, 0x2222};
+    Fake::vector_1b = other;
+    s.serve(0);
+    s.serve(0);
+    EXPECT_EQ(Fake::vector_1b, other);
+}
+
+TEST(Filter, DetachedFilterPassesEverythingThrough)
+{
+    Fake::reset(xy_file);
+    Fake::state_record.state_flags = FLAG_DETACHED;
+    Session s{{F1}};
+    EXPECT_EQ(s.serve(0), "P00");
+    EXPECT_EQ(s.serve(1), "P01");
+}
+
+// Ctrl-Break at every step of a macro's playback (break on): the macro
+// stops at once or plays on, the vector ends as it began, and it is put
+// back by exactly one of the two paths.
+TEST(Filter, CtrlBreakAtEveryStepKeepsTheVector)
+{
+    Fake::reset(xy_file);
+    {
+        Session s{{F1, A}};
+        for (uint8_t f : {0, 1, 0, 0}) s.serve(f);
+    }
+    const long total = Fake::steps;
+    int stopped = 0, passed_on = 0;
+    for (long at = 1; at <= total + 1; ++at) {
+        Fake::reset(xy_file);
+        Fake::break_at = at;
+        Session s{{F1, A}};
+        std::vector<std::string> got;
+        for (uint8_t f : {0, 1, 0, 0}) got.push_back(s.serve(f));
+        // whatever was delivered is a prefix of the macro, then the real key
+        std::vector<std::string> full{"R2D78", "C1579", "R1579", "R1E61"};
+        if (got != full) {
+            EXPECT_EQ(got.back(), "W") << "break at step " << at;
+            EXPECT_NE(std::find(got.begin(), got.end(), "R1E61"), got.end()) << "break at step " << at;
+        }
+        EXPECT_EQ(Fake::vector_1b, original_break) << "break at step " << at;
+        EXPECT_LE(Fake::restores, 1) << "break at step " << at;
+        EXPECT_EQ(Fake::state_record.state_flags & FLAG_PLAYING, 0) << "break at step " << at;
+        stopped += Fake::restores;
+        passed_on += Fake::breaks_passed_on;
+    }
+    EXPECT_GT(stopped, 0) << "no break ever stopped the macro";
+    EXPECT_GT(passed_on, 0) << "no break ever went to the previous handler";
+}
+
+// A data file of 65,535 bytes: one macro of 32,764 key words plays whole
+// and its last word is the block's very last.
+TEST(Filter, LargestFilePlaysToTheBlocksEnd)
+{
+    std::vector<uint16_t> words(32765, X);
+    words[0] = F1;
+    words.back() = Y;
+    std::vector<uint8_t> file = data_file(0, 0xFFFF, {words});
+    ASSERT_EQ(file.size(), 65535u);
+    Fake::reset(file);
+    ASSERT_EQ(Fake::block.size(), 65536u);
+    Session s{{F1, A}};
+    std::string last;
+    for (int i = 0; i < 32764; ++i) last = s.serve(0);
+    EXPECT_EQ(last, "R1579");
+    EXPECT_EQ(s.serve(0), "R1E61");
+}
+
+}  // namespace
