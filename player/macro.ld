@@ -36,6 +36,7 @@ SECTIONS
         */startup/startup.cpp.o(.text* .rodata*)
         *command_tail.cpp.o(.text._ZN12command_tail13split_program* .text._ZN12command_tail12_GLOBAL*)
         KEEP(*(.text.run_program))
+        KEEP(*(.text.continue_on_fresh_stack))
         *unload.cpp.o(.text* .rodata*)
         KEEP(*(.text.unload_entry))
         KEEP(*(.text.critical_error_wrapper))

@@ -3,6 +3,7 @@
 // kept part, where the data block may later overwrite it.
 #include "player/resident/unload.hpp"
 #include "player/startup/command_tail.hpp"
+#include "player/startup/file_pointer.hpp"
 #include "player/startup/messages.hpp"
 #include "player/startup/startup.hpp"
 #include "dos/psp.hpp"
@@ -36,12 +37,12 @@ void early_startup()
         file_error(file.error, name);
         plain_end();
     }
-    const sys::SeekResult size = sys::seek(file.value, sys::seek_from::end, 0);
-    if (size.error) {
-        file_error(size.error, name);
+    uint32_t size;
+    if (const uint16_t error = move_file_pointer(file.value, sys::seek_from::end, size)) {
+        file_error(error, name);
         plain_end();
     }
-    if (size.position > 0xFFFF) fail(message::data_file_too_big);
-    if (!(size.position & 1) || size.position == 1) fail(message::data_file_invalid);
-    continue_startup(file.value, uint16_t(size.position), program);
+    if (size > 0xFFFF) fail(message::data_file_too_big);
+    if (!(size & 1) || size == 1) fail(message::data_file_invalid);
+    continue_on_fresh_stack(file.value, uint16_t(size), program);
 }

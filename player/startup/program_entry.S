@@ -18,6 +18,12 @@ program_main:
     sti
     calll early_startup
 
+    .section .text.continue_on_fresh_stack, "ax"
+    .globl continue_on_fresh_stack
+continue_on_fresh_stack:
+    movl $stack_top-4, %esp     // as if called from the stack's top
+    jmp continue_startup
+
     // Runs the program named at EAX with the parameter block at EDX. DOS
     // before 3.0 gives back no stack, so the stack is set afresh afterwards;
     // nothing of the caller's frames is needed again.

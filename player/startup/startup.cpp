@@ -4,6 +4,7 @@
 #include "player/resident/resident_globals.hpp"
 #include "player/resident/unload.hpp"
 #include "player/startup/messages.hpp"
+#include "player/startup/file_pointer.hpp"
 #include "dos/far.hpp"
 #include "dos/process.hpp"
 
@@ -36,7 +37,8 @@ uint16_t read_far(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t c
 
 uint16_t load(uint16_t handle, uint16_t size)
 {
-    if (const uint16_t e = sys::seek(handle, sys::seek_from::start, 0).error) return e;
+    uint32_t start;
+    if (const uint16_t e = move_file_pointer(handle, sys::seek_from::start, start)) return e;
     if (const sys::Result r = sys::read(handle, &resident_state.options, 1); !r.ok()) return r.error;
     if (const uint16_t e = read_far(handle, resident_state.data_segment, 2, uint16_t(size - 1))) return e;
     return sys::close(handle);
@@ -100,7 +102,10 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t program)
             memory_error(e);
             unload_sequence();
         }
-        sys::keep(uint8_t(s.exit_code | s.options), uint16_t(s.data_segment + paragraphs - own));
+        // The data block stays allocated to the player on its own: asking
+        // 31h to keep a size that spans it would grow the block over the
+        // data block's own arena header (DOSBox then corrupts its chain).
+        sys::keep(uint8_t(s.exit_code | s.options), uint16_t(reinterpret_cast<uintptr_t>(kept_paragraphs)));
     }
     s.execute_block = {psp_environment_segment,
                        {uint16_t(0x80 + child_tail), own},

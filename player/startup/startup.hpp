@@ -8,6 +8,8 @@
 extern "C" {
 [[noreturn]] void early_startup();
 [[noreturn]] void continue_startup(uint16_t handle, uint16_t size, uint8_t program);
+// The same with the stack emptied first: the early frames are dead.
+[[noreturn]] void continue_on_fresh_stack(uint16_t handle, uint16_t size, uint8_t program);
 // After the player's program ended: the 4B00h error code, or 0.
 [[noreturn]] void after_program(uint16_t error);
 // 4B00h on the player's fresh stack; resumes at after_program.

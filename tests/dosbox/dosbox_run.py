@@ -61,9 +61,12 @@ def floppy_files(path):
 
 def _ladder(index):
     # Exactly one of these lines fires: level >= n and not level >= n + 1.
-    lines = [f"IF ERRORLEVEL 255 ECHO 255 >EL{index}.TXT"]
+    # DOSBox's shell opens a redirection even when the IF does not fire, so
+    # the ladder sets a variable and one ECHO writes it.
+    lines = ["SET EL=", "IF ERRORLEVEL 255 SET EL=255"]
     for n in range(254, -1, -1):
-        lines.append(f"IF ERRORLEVEL {n} IF NOT ERRORLEVEL {n + 1} ECHO {n} >EL{index}.TXT")
+        lines.append(f"IF ERRORLEVEL {n} IF NOT ERRORLEVEL {n + 1} SET EL={n}")
+    lines.append(f"ECHO %EL% >EL{index}.TXT")
     return lines
 
 

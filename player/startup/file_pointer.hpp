@@ -1,0 +1,16 @@
+// Moving the data file's pointer (42h) to its start or its end, offset 0.
+// The platform's seek returns an 8-byte record, which GCC aligns by
+// realigning the whole frame; start-up's stack is 100 bytes.
+#pragma once
+#include <cstdint>
+
+// 0 and the new position, or the DOS error code.
+inline uint16_t move_file_pointer(uint16_t handle, uint8_t method, uint32_t& position)
+{
+    uint16_t ax, dx;
+    bool carry;
+    asm volatile("int $0x21" : "=a"(ax), "=d"(dx), "=@ccc"(carry)
+                 : "a"(uint16_t(0x4200 | method)), "b"(handle), "c"(0), "d"(0) : "memory");
+    position = uint32_t(dx) << 16 | ax;
+    return carry ? ax : 0;
+}
