@@ -93,6 +93,10 @@ struct Scenario {
     std::vector<std::string> environment{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"};
     uint16_t memory_top = 0xA000;           // first segment past conventional memory
     uint64_t budget = 200'000'000;          // instructions per run before it is stopped
+    // 8086 or 286: PUSHF then shows that processor's flag bits 12-15 (always
+    // set, always clear), which is what a 386 check looks at. The engine has
+    // no processor model older than the 486, so nothing else changes.
+    uint16_t processor = 386;
 };
 
 // ---------------------------------------------------------------- outputs
@@ -139,7 +143,7 @@ struct Outcome {
     std::string crash_reason;
     std::vector<File> files;     // all drives after the run, sorted by path
     uint64_t instructions = 0;
-    std::vector<KeyRequest> key_requests;
+    std::vector<KeyRequest> key_requests;   // every one since the machine was built
     unsigned critical_errors = 0;    // INT 24h raised
     unsigned breaks_to_bios = 0;     // Ctrl-Breaks that reached the BIOS's own INT 1Bh
     std::vector<std::string> notes;  // unsupported calls, calls not allowed inside INT 24h, ...

@@ -83,6 +83,7 @@ struct Machine::Impl {
     Outcome out;
     Outcome last;                    // of Machine::interrupt's run
     bool has_program = false;
+    bool fix_pushf = false;          // an older processor's flags to show in the word PUSHF stored
 
     // Keyboard.
     std::deque<uint16_t> keys;
@@ -140,6 +141,7 @@ struct Machine::Impl {
     Outcome run();
     void on_interrupt(uint32_t intno);
     void on_code(uint64_t address);
+    void older_processor_flags(uint64_t address);
     void note(std::string text) { out.notes.push_back(std::move(text)); }
 
     // Results of a service: CF and AX in the caller's frame on the stack.

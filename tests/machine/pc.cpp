@@ -272,6 +272,7 @@ void Machine::Impl::on_code(uint64_t address)
         crash(cs, uint16_t(address - cs * 16u), "code run inside the vector table");
         return;
     }
+    if (setup.processor < 386) older_processor_flags(address);
     if (address >= range_begin && address < range_end) ++range_hits;
     if (watching && reg(UC_X86_REG_SS) == watch_ss) {
         uint16_t depth = uint16_t(watch_top - reg(UC_X86_REG_SP));
@@ -300,6 +301,18 @@ void Machine::Impl::on_code(uint64_t address)
         resume_ip = uint16_t(address - cs * 16u);
         if (deliver) stopping = false;
     }
+}
+
+// An 8086 stores flag bits 12-15 as ones, a 286 in real mode as zeros.
+void Machine::Impl::older_processor_flags(uint64_t address)
+{
+    if (fix_pushf) {
+        fix_pushf = false;
+        uint32_t top = linear(reg(UC_X86_REG_SS), reg(UC_X86_REG_SP));
+        uint16_t f = rd16(top);
+        wr16(top, setup.processor <= 186 ? (f | 0xF000) : (f & 0x0FFF));
+    }
+    fix_pushf = rd8(uint32_t(address)) == 0x9C;
 }
 
 Outcome Machine::Impl::run()

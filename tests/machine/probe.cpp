@@ -1,0 +1,245 @@
+// MPROBE.COM: performs the DOS requests its command tail lists, one word
+// each (an operation letter and its argument), and prints one line per
+// answer: "<op>=<hex value>" or "<op>!<decimal DOS code>". Lets the machine
+// tests watch every service and every injected fault from a real program.
+//
+//   c/C<name> create (C: read-only)   o<name> open to read   u<name> open read/write
+//   w<hex n>  write n pattern bytes    r<hex n> read, prints the bytes
+//   p<hex n>  seek from start          e        seek to end
+//   s set stamp 1234h 2345h   g get stamp   x close   d<name> delete
+//   a<hex n> allocate   f[hex seg] free that or the last block   z<hex n> resize own block
+//   k read key (08h)   l<hex n> line input   v version   T tail   F FCBs   N environment
+//   B<0|1> hook INT 23h (0: IRET, 1: RETF with CF)   Y<answer> hook INT 24h   y its frame
+//   b INT 23h and 24h counters   E<name> run name with the rest of the tail, then stop
+//   q<hex n> exit with code n   t<hex n> stay resident keeping n paragraphs
+// Words starting with any other letter are skipped (they fill the FCBs).
+#include <cstdint>
+#include "dos/far.hpp"
+#include "dos/process.hpp"
+#include "dos/psp.hpp"
+#include "services.hpp"
+
+extern "C" {
+void probe_critical();
+void probe_break();
+[[gnu::regparm(3)]] uint16_t probe_exec(const char* name, sys::ExecBlock* block);
+extern uint16_t probe_frame[15];
+extern uint16_t probe_critical_calls, probe_break_calls;
+extern uint8_t probe_answer, probe_break_mode;
+}
+
+namespace {
+
+uint8_t buffer[512];
+char name[80];
+uint16_t handle;
+uint16_t block;
+
+void put(char c) { sys::print_char(c); }
+
+void put_hex(uint16_t v)
+{
+    for (int shift = 12; shift >= 0; shift -= 4) put("0123456789ABCDEF"[(v >> shift) & 15]);
+}
+
+void put_dec(uint16_t v)
+{
+    if (v >= 10) put_dec(uint16_t(v / 10));
+    put(char('0' + v % 10));
+}
+
+void answer(char op, uint16_t value, uint16_t error)
+{
+    put(op);
+    if (error) {
+        put('!');
+        put_dec(error);
+    } else {
+        put('=');
+        put_hex(value);
+    }
+}
+
+void end_line()
+{
+    put('\r');
+    put('\n');
+}
+
+uint16_t hex_arg(const uint8_t* p, const uint8_t* end)
+{
+    uint16_t v = 0;
+    for (; p < end; ++p) {
+        uint8_t c = *p | 0x20;
+        v = uint16_t(v << 4 | (c <= '9' ? c - '0' : c - 'a' + 10));
+    }
+    return v;
+}
+
+void name_arg(const uint8_t* p, const uint8_t* end)
+{
+    int i = 0;
+    while (p < end && i < 79) name[i++] = char(*p++);
+    name[i] = 0;
+}
+
+uint16_t own_segment() { return sys::code_segment(); }
+
+void hook(uint8_t vector, void (*handler)())
+{
+    sys::interrupts_off();
+    sys::set_vector(vector, sys::FarPointer{uint16_t(reinterpret_cast<uintptr_t>(handler)), own_segment()});
+    sys::interrupts_on();
+}
+
+// The FCB's drive and 11 name bytes, as "d:NNNNNNNNEEE".
+void put_fcb(const uint8_t* fcb)
+{
+    put(char('0' + fcb[0]));
+    put(':');
+    for (int i = 1; i < 12; ++i) put(char(fcb[i]));
+}
+
+}  // namespace
+
+void program_main()
+{
+    const uint8_t* tail = sys::command_tail();
+    const uint8_t* p = tail + 1;
+    const uint8_t* end = p + tail[0];
+    while (p < end) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        const uint8_t* word = p;
+        while (p < end && *p != ' ') ++p;
+        char op = char(*word);
+        const uint8_t* arg = word + 1;
+        uint16_t n = hex_arg(arg, p);
+        name_arg(arg, p);
+        sys::Result r{0, 0};
+        switch (op) {
+        case 'c': r = sys::create(name, 0); handle = r.value; break;
+        case 'C': r = sys::create(name, 1); handle = r.value; break;
+        case 'o': r = sys::open(name, 0); handle = r.value; break;
+        case 'u': r = sys::open(name, 2); handle = r.value; break;
+        case 'w':
+            for (uint16_t i = 0; i < sizeof buffer; ++i) buffer[i] = uint8_t('a' + i % 26);
+            r = sys::write(handle, buffer, n);
+            break;
+        case 'r':
+            r = sys::read(handle, buffer, n);
+            answer(op, r.value, r.error);
+            if (!r.error) {
+                put(' ');
+                for (uint16_t i = 0; i < r.value; ++i) put(char(buffer[i]));
+            }
+            end_line();
+            continue;
+        case 'p': {
+            sys::SeekResult s = sys::seek(handle, sys::seek_from::start, n);
+            r = {uint16_t(s.position), s.error};
+            break;
+        }
+        case 'e': {
+            sys::SeekResult s = sys::seek(handle, sys::seek_from::end, 0);
+            r = {uint16_t(s.position), s.error};
+            break;
+        }
+        case 's': r.error = sys::set_stamp(handle, {0x1234, 0x2345}); break;
+        case 'g': {
+            sys::Stamp st{};
+            r.error = sys::get_stamp(handle, st);
+            answer(op, st.time, r.error);
+            put(' ');
+            put_hex(st.date);
+            end_line();
+            continue;
+        }
+        case 'x': r.error = sys::close(handle); break;
+        case 'd': r.error = sys::remove(name); break;
+        case 'a': r = sys::allocate(n); block = r.value; break;
+        case 'f': r.error = sys::release(arg < p ? n : block); break;
+        case 'z': r.error = sys::resize(own_segment(), n); break;
+        case 'k': r.value = sys::read_key(); break;
+        case 'l': {
+            buffer[0] = uint8_t(n);
+            sys::line_input(buffer);
+            answer(op, buffer[1], 0);
+            put(' ');
+            for (int i = 0; i < buffer[1]; ++i) put(char(buffer[2 + i]));
+            end_line();
+            continue;
+        }
+        case 'v': r.value = sys::dos_major_version(); break;
+        case 'T':
+            put('T');
+            put('=');
+            put('[');
+            for (int i = 0; i < psp_command_tail[0]; ++i) put(char(psp_command_tail[1 + i]));
+            put(']');
+            end_line();
+            continue;
+        case 'F':
+            put('F');
+            put('=');
+            put_fcb(psp_fcb1);
+            put(' ');
+            put_fcb(psp_fcb2);
+            end_line();
+            continue;
+        case 'N': {
+            // The first environment string.
+            put('N');
+            put('=');
+            for (uint16_t i = 0; i < 64; ++i) {
+                uint8_t c = sys::far_read8(psp_environment_segment, i);
+                if (!c) break;
+                put(char(c));
+            }
+            end_line();
+            continue;
+        }
+        case 'B':
+            probe_break_mode = uint8_t(n);
+            hook(0x23, probe_break);
+            break;
+        case 'Y':
+            probe_answer = uint8_t(n);
+            hook(0x24, probe_critical);
+            break;
+        case 'y':
+            put('y');
+            put('=');
+            for (uint16_t w : probe_frame) {
+                put_hex(w);
+                put(' ');
+            }
+            end_line();
+            continue;
+        case 'b': r.value = uint16_t(probe_break_calls << 8 | probe_critical_calls); break;
+        case 'E': {
+            // The child's tail: everything after this word, in DOS form.
+            uint8_t* child = buffer + 256;
+            uint16_t len = uint16_t(end - p);
+            child[0] = uint8_t(len);
+            for (uint16_t i = 0; i < len; ++i) child[1 + i] = p[i];
+            child[1 + len] = '\r';
+            uint16_t seg = own_segment();
+            sys::ExecBlock eb{0, uint16_t(reinterpret_cast<uintptr_t>(child)), seg,
+                              0x5C, seg, 0x6C, seg};
+            r.error = probe_exec(name, &eb);
+            p = end;
+            break;
+        }
+        case 'q': sys::exit(uint8_t(n));
+        case 't': sys::keep(0, n);
+        default: continue;  // a word for the FCBs, not an operation
+        }
+        answer(op, r.value, r.error);
+        end_line();
+    }
+    if (sys::dos_major_version() < 2) sys::exit_dos1();
+    sys::exit(0);
+}
