@@ -41,15 +41,18 @@ inline void interrupts_on() { asm volatile("sti" ::: "memory"); }
 
 // Vector n lies at 0:4n, offset word first. Callers hold interrupts off
 // around a read-test-write so no handler sees half a vector.
+// Both words move in one 32-bit access.
 inline FarPointer vector(uint8_t n)
 {
-    return FarPointer{far_read16(0, uint16_t(n * 4)), far_read16(0, uint16_t(n * 4 + 2))};
+    uint32_t v;
+    asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %%fs:(%1), %0" : "=r"(v) : "b"(uint16_t(n * 4)) : "memory");
+    return FarPointer{uint16_t(v), uint16_t(v >> 16)};
 }
 
 inline void set_vector(uint8_t n, FarPointer to)
 {
-    far_write16(0, uint16_t(n * 4), to.offset);
-    far_write16(0, uint16_t(n * 4 + 2), to.segment);
+    const uint32_t v = uint32_t(to.segment) << 16 | to.offset;
+    asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %0, %%fs:(%1)" : : "r"(v), "b"(uint16_t(n * 4)) : "memory");
 }
 
 inline uint16_t code_segment()

@@ -1,5 +1,6 @@
 // The rewriting done before the data file is opened.
 #include "player/startup/command_tail.hpp"
+#include <cstring>
 
 namespace command_tail {
 
@@ -10,10 +11,7 @@ constexpr uint8_t blank = ' ';
 // Moves area[from..to] (inclusive) so that it starts at `at`.
 void move(uint8_t* area, uint8_t from, uint8_t to, uint8_t at)
 {
-    if (at < from)
-        for (uint8_t i = from; i <= to; ++i) area[at + (i - from)] = area[i];
-    else
-        for (uint8_t i = to + 1; i-- > from;) area[at + (i - from)] = area[i];
+    memmove(area + at, area + from, size_t(to - from + 1));
 }
 
 }  // namespace

@@ -48,10 +48,13 @@ uint16_t load(uint16_t handle, uint16_t size)
 // points at match this copy's filter code stretch.
 bool already_installed(sys::FarPointer hook)
 {
-    const uint16_t length = uint16_t(filter_stretch_end - filter_stretch_start);
-    for (uint16_t i = 0; i < length; ++i)
-        if (sys::far_read8(hook.segment, uint16_t(hook.offset + i)) != filter_stretch_start[i]) return false;
-    return true;
+    uint16_t own = uint16_t(reinterpret_cast<uintptr_t>(filter_stretch_start));
+    uint16_t other = hook.offset;
+    uint16_t length = uint16_t(filter_stretch_end - filter_stretch_start);
+    bool same;
+    asm volatile("pushw %%es\n\tmovw %w4, %%es\n\trepe cmpsb\n\tpopw %%es"
+                 : "=@ccz"(same), "+S"(own), "+D"(other), "+c"(length) : "r"(hook.segment) : "memory");
+    return same;
 }
 
 }  // namespace
