@@ -1,0 +1,219 @@
+// COMPILER.COM from start to exit: banner, version gate, the two names from
+// the command tail or the prompts, opening, the compile, and the finish that
+// completes or deletes the data file. The same code is the host program.
+#include "compiler/compilation.hpp"
+#include "compiler/driver_command_tail.hpp"
+#include "compiler/driver_texts.hpp"
+#include "services.hpp"
+
+namespace keyquill::compiler {
+
+namespace {
+
+// The source prompt's limit; the data-file prompt's depends on the source text.
+constexpr uint8_t source_prompt_room = 61;
+constexpr uint8_t tail_room = 124;
+constexpr uint8_t enter_key = 0x0D;
+
+Compilation compilation;
+uint16_t source_handle;
+uint16_t data_handle;
+char source_name[name_room];
+char data_name[name_room];
+char tail[128];      // the command tail being read, without its length byte
+char next_tail[128];  // the one the data-file prompt forms
+uint8_t typed[2 + 128];  // line input: room, count, characters, CR
+
+uint16_t read_source(uint8_t* buffer, uint16_t count)
+{
+    sys::Result r = sys::read(source_handle, buffer, count);
+    return r.ok() ? r.value : transfer_failed;
+}
+
+uint16_t write_data(const uint8_t* buffer, uint16_t count)
+{
+    sys::Result r = sys::write(data_handle, buffer, count);
+    return r.ok() ? r.value : transfer_failed;
+}
+
+const Seams platform_seams{read_source, write_data, sys::print_string, sys::print_char};
+
+void print(const char* text)
+{
+    sys::print_string(text);
+}
+
+[[noreturn]] void fail_run()
+{
+    print_decimal(compilation, compilation.diagnostics.error_count);
+    print(text_errors_occurred);
+    sys::exit(1);
+}
+
+[[noreturn]] void fatal(uint8_t error)
+{
+    set_error(compilation, error);
+    report(compilation);
+    fail_run();
+}
+
+// The file-error table: DOS codes 2 to 5 have their own reports.
+void report_file_error(uint16_t code, char* name)
+{
+    static const uint8_t by_code[] = {error_source_not_found, error_path_not_found,
+                                      error_too_many_files, error_access_denied};
+    uint16_t index = uint16_t(code - 2);
+    set_error(compilation, index < sizeof by_code ? by_code[index] : uint8_t(error_diskette));
+    report(compilation, name);
+}
+
+[[noreturn]] void file_failure(uint16_t code, char* name)
+{
+    report_file_error(code, name);
+    fail_run();
+}
+
+uint8_t read_line(uint8_t room)
+{
+    typed[0] = uint8_t(room + 1);
+    sys::line_input(typed);
+    return typed[1];
+}
+
+// Names from the command tail, asking for what it lacks.
+void obtain_names()
+{
+    const uint8_t* dos_tail = sys::command_tail();
+    uint8_t length = dos_tail[0];
+    __builtin_memcpy(tail, dos_tail + 1, length);
+    NameTexts texts;
+    TailReading reading = read_command_tail(tail, length, texts);
+    while (reading != TailReading::names) {
+        if (reading == TailReading::source_prompt) {
+            uint8_t n;
+            do {
+                print(text_source_prompt);
+                n = read_line(source_prompt_room);
+            } while (!n);
+            print(text_prompt_echo);
+            texts.source = reinterpret_cast<char*>(typed + 2);
+            texts.source_length = n;
+        }
+        uint8_t n = texts.source_length;
+        if (n >= tail_room) fatal(error_command_line);
+        // The new tail: a separator, the source text, a blank, the line.
+        next_tail[0] = ' ';
+        __builtin_memmove(next_tail + 1, texts.source, n);
+        next_tail[n + 1] = ' ';
+        char* line = next_tail + n + 2;
+        uint8_t shown = default_data_name_length(texts.source, n);
+        if (shown > tail_room + 1 - n) shown = uint8_t(tail_room + 1 - n);
+        __builtin_memcpy(line, texts.source, shown);  // the default, until a line is typed
+        print(text_data_prompt_start);
+        for (uint8_t i = 0; i < shown; ++i) sys::print_char(line[i]);
+        print(text_data_prompt_end);
+        uint8_t m = read_line(uint8_t(tail_room - n));
+        print(text_data_prompt_echo);
+        if (m) __builtin_memcpy(line, typed + 2, m);
+        else m = shown;
+        length = uint8_t(n + 2 + m);
+        __builtin_memcpy(tail, next_tail, length);
+        reading = read_command_tail(tail, length, texts);
+    }
+    form_file_name(source_name, texts.source, texts.source_length, ".SRC");
+    form_file_name(data_name, texts.data, texts.data_length, ".KEY");
+}
+
+void delete_data_file()
+{
+    if (uint16_t error = sys::remove(data_name)) report_file_error(error, data_name);
+}
+
+[[noreturn]] void finish()
+{
+    Compilation& c = compilation;
+    sys::Stamp stamp;
+    bool stopped = true;
+    if (uint16_t error = sys::get_stamp(source_handle, stamp)) {
+        report_file_error(error, source_name);
+    } else if (uint16_t error = sys::close(source_handle)) {
+        report_file_error(error, source_name);
+    } else {
+        stopped = false;
+        if (c.output.fill) {
+            uint16_t written = write_data(c.output.buffer, c.output.fill);
+            if (written == transfer_failed) {
+                set_error(c, error_writing_data);
+                report(c);
+                stopped = true;
+            } else if (written < c.output.fill && !c.diagnostics.failed) {
+                // A short write after earlier errors adds no report of its own.
+                set_error(c, error_disk_full);
+                report(c);
+            }
+        }
+    }
+    if (stopped) {
+        sys::close(data_handle);
+        delete_data_file();
+        fail_run();
+    }
+    sys::set_stamp(data_handle, stamp);
+    sys::close(data_handle);
+    print_decimal(c, c.reader.line);
+    print(text_lines_read);
+    if (c.diagnostics.failed) {
+        delete_data_file();
+        fail_run();
+    }
+    print_decimal(c, c.macro_keys.macros);
+    print(text_macros_defined);
+    sys::exit(0);
+}
+
+}  // namespace
+
+}  // namespace keyquill::compiler
+
+extern "C" __attribute__((externally_visible)) void program_main()
+{
+    using namespace keyquill::compiler;
+    Compilation& c = compilation;
+    start_compilation(c, platform_seams);
+    print(text_banner);
+    if (sys::dos_major_version() < 2) {
+        // DOS 1.x has no exit with a return code: end the old way.
+        set_error(c, error_dos_version);
+        report(c);
+        print_decimal(c, c.diagnostics.error_count);
+        print(text_errors_occurred);
+        sys::exit_dos1();
+    }
+    obtain_names();
+    // Creating a data file that is the source file would empty the source first.
+    if (same_file_name(source_name, data_name)) file_failure(sys::dos_error::access_denied, data_name);
+
+    sys::Result source = sys::open(source_name, sys::open_mode::read);
+    if (!source.ok()) file_failure(source.error, source_name);
+    source_handle = source.value;
+    sys::Result existing = sys::open(data_name, sys::open_mode::read);
+    if (existing.ok()) {
+        if (uint16_t error = sys::close(existing.value)) file_failure(error, data_name);
+        print(text_overwrite_warning);
+        while (sys::read_key() != enter_key) {
+        }
+    } else if (existing.error != sys::dos_error::file_not_found) {
+        file_failure(existing.error, data_name);
+    }
+    c.reader.line = 1;
+    sys::Result data = sys::create(data_name, 0);
+    if (!data.ok()) file_failure(data.error, data_name);
+    data_handle = data.value;
+    if (prime_reader(c)) {
+        print(text_compiling);
+        compile(c);
+    } else {
+        report(c);
+    }
+    finish();
+}
