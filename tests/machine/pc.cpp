@@ -286,13 +286,14 @@ void Machine::Impl::on_code(uint64_t address)
         r.in_range = range_hits - open_requests.back().range_at_issue;
         open_requests.pop_back();
     }
+    // A break due after n instructions arrives before instruction n + 1.
     for (size_t i = 0; i < breaks.size(); ++i)
-        if (!breaks_done[i] && breaks[i].at_instruction && count - run_start >= breaks[i].at_instruction) {
+        if (!breaks_done[i] && breaks[i].at_instruction && count - 1 - run_start >= breaks[i].at_instruction) {
             breaks_done[i] = true;
             irq_pending = true;
         }
     bool deliver = irq_pending && (reg(UC_X86_REG_FLAGS) & flag_if);
-    if (count >= budget_end || deliver) {
+    if (count > budget_end || deliver) {
         // Stopped before this instruction runs; it is counted again then.
         --count;
         uint16_t cs = reg(UC_X86_REG_CS);

@@ -1,0 +1,243 @@
+// The PC's interrupt machinery: a program that hooks INT 16h and chains,
+// per-request instruction counts and stack use, Ctrl-Break injection,
+// registers around a request, CPU faults, the budget and the 386 check.
+#include <fstream>
+#include <sstream>
+#include <gtest/gtest.h>
+#include "machine.hpp"
+
+namespace {
+
+using machine::Ending;
+using machine::File;
+using machine::Machine;
+using machine::Scenario;
+
+// A symbol's offset from an image's linker map.
+uint16_t map_symbol(const std::string& image, const std::string& symbol)
+{
+    std::ifstream in(std::string(KEYQUILL_DOS_DIR) + "/" + image + ".map");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string address, name;
+        if (words >> address >> name && name == symbol) return uint16_t(std::stoul(address, nullptr, 16));
+    }
+    ADD_FAILURE() << symbol << " not in " << image << ".map";
+    return 0;
+}
+
+File com(const std::string& name, std::vector<uint8_t> code) { return File{"C:\\" + name, std::move(code)}; }
+
+Scenario hook_scenario()
+{
+    Scenario s;
+    s.files = {machine::dos_file("MHOOK.COM")};
+    s.keys = {0x1E61, 0x2D78};  // a, x
+    return s;
+}
+
+TEST(Hook, ChainedHandlerIsDispatchedThroughTheVectorTable)
+{
+    Machine m(hook_scenario());
+    ASSERT_EQ(m.start("MHOOK.COM", ""), 0);
+    uint16_t psp = m.last_program_psp();
+    m.count_range(psp * 16u + map_symbol("MHOOK.COM", "handler_begin"), psp * 16u + map_symbol("MHOOK.COM", "handler_end"));
+    m.watch_stack(psp, 0xFFFE);
+    machine::Outcome o = m.run();
+    // The check passes through (far jump), the reads come back plus one.
+    EXPECT_EQ(o.console, "aby3");
+    EXPECT_EQ(o.exit_code, 3);
+    EXPECT_EQ(m.vector(0x16), (machine::FarPtr{0x16 * 8, Machine::rom_segment}));
+    ASSERT_EQ(o.key_requests.size(), 3u);
+    std::vector<uint16_t> functions{0x0100, 0x0000, 0x0000}, answers{0x1E61, 0x1E62, 0x2D79};
+    for (size_t i = 0; i < 3; ++i) {
+        const machine::KeyRequest& r = o.key_requests[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.ax_in & 0xFF00, functions[i]);
+        EXPECT_EQ(r.ax_out, answers[i]);
+        ASSERT_TRUE(r.returned());
+        // Everything but the ROM's own two instructions (INT, IRET) ran in the handler.
+        EXPECT_EQ(r.cost(), r.in_range + 2);
+        EXPECT_GT(r.in_range, 2u);
+    }
+    // INT frame, then the handler's PUSHF and far call: 12 bytes of the caller's stack.
+    EXPECT_EQ(m.stack_depth(), 12);
+}
+
+TEST(Hook, BreakBeforeARequestReachesDosThroughTheBios)
+{
+    Scenario s = hook_scenario();
+    s.breaks = {{0, 2}};
+    s.program = "MHOOK.COM";
+    machine::Outcome o = machine::run(s);
+    // DOS notices the break at its next console call and ends the program.
+    EXPECT_EQ(o.console, "a^C\r\n");
+    EXPECT_EQ(o.ending, Ending::terminated);
+    EXPECT_EQ(o.termination_type, 1);
+    EXPECT_EQ(o.breaks_to_bios, 1u);
+}
+
+// INT 1Bh handler poked at 0050:0000: stores AX at 0050:0010, counts at 0050:0012.
+const std::vector<uint8_t> break_handler{0x2E, 0xA3, 0x10, 0x00, 0x2E, 0xFF, 0x06, 0x12, 0x00, 0xCF};
+
+TEST(Break, BeforeARequestGoesToTheProgramsHandlerAndLeavesTheRequestAlone)
+{
+    Scenario s;
+    s.files = {machine::dos_file("KEYTEST.COM")};
+    s.keys = {0x1E61, 0x3062};
+    auto run_keytest = [&](bool with_break) {
+        Machine m(s);
+        m.poke(0x50, 0, break_handler);
+        m.set_vector(0x1B, {0, 0x50});
+        if (with_break) m.add_break({0, 2});
+        EXPECT_EQ(m.start("KEYTEST.COM", " 0 0"), 0);
+        machine::Outcome o = m.run();
+        EXPECT_EQ(o.breaks_to_bios, 0u);
+        EXPECT_EQ(m.word(0x50, 0x12), with_break ? 1 : 0);
+        return o.console;
+    };
+    std::string plain = run_keytest(false);
+    EXPECT_EQ(plain, "00 AX=1E61 KEPT\r\n00 AX=3062 KEPT\r\n");
+    EXPECT_EQ(run_keytest(true), plain);
+}
+
+struct BreakRow {
+    const char* what;
+    std::vector<uint8_t> code;
+    uint64_t at;
+    uint16_t breaks_seen;
+    uint16_t ax_seen;  // AX when the break arrived
+};
+
+class BreakAt : public testing::TestWithParam<BreakRow> {};
+
+TEST_P(BreakAt, Instruction)
+{
+    const BreakRow& row = GetParam();
+    Scenario s;
+    s.files = {com("LOOP.COM", row.code)};
+    s.budget = 2000;
+    s.breaks = {{row.at, 0}};
+    Machine m(s);
+    m.poke(0x50, 0, break_handler);
+    m.set_vector(0x1B, {0, 0x50});
+    ASSERT_EQ(m.start("LOOP.COM", ""), 0);
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.ending, Ending::out_of_budget);
+    EXPECT_EQ(o.instructions, 2000u);
+    EXPECT_EQ(m.word(0x50, 0x12), row.breaks_seen);
+    EXPECT_EQ(m.word(0x50, 0x10), row.ax_seen);
+}
+
+void PrintTo(const BreakRow& row, std::ostream* os) { *os << row.what; }
+
+// sti; xor ax,ax; again: inc ax; jmp again -- after 2 + 2k instructions AX = k.
+const std::vector<uint8_t> counting_loop{0xFB, 0x31, 0xC0, 0x40, 0xEB, 0xFD};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BreakAt,
+    testing::Values(BreakRow{"after 502 instructions", counting_loop, 502, 1, 250},
+                    BreakRow{"after 2 instructions", counting_loop, 2, 1, 0},
+                    BreakRow{"held while interrupts are off", {0xFA, 0x31, 0xC0, 0x40, 0xEB, 0xFD}, 502, 0, 0}));
+
+TEST(Registers, OnlyAxAndTheFlagsOfACheckChange)
+{
+    Scenario s;
+    s.keys = {0x3B00};
+    Machine m(s);
+    machine::Registers in;
+    in.ebx = 0xB3B2B1B0;
+    in.ecx = 0xC3C2C1C0;
+    in.edx = 0xD3D2D1D0;
+    in.esi = 0x53525150;
+    in.edi = 0xE3E2E1E0;
+    in.ebp = 0x7B7A7978;
+    in.esp = 0x0000FFF0;
+    in.ss = 0x2000;
+    in.ds = 0x1111;
+    in.es = 0x2222;
+    in.fs = 0x3333;
+    in.gs = 0x4444;
+    in.eflags = 0x0ED7;  // ZF set going in (bit 1 always reads 1)
+
+    in.eax = 0xA1A20100;  // check
+    machine::Registers out = m.interrupt(0x16, in);
+    EXPECT_EQ(m.last_outcome().ending, Ending::terminated);
+    machine::Registers want = in;
+    want.eax = 0xA1A23B00;
+    want.eflags = (in.eflags & ~0x40u) | 0x200;  // ZF clear: a key waits
+    want.cs = out.cs;
+    want.ip = out.ip;
+    EXPECT_EQ(out, want);
+
+    in.eax = 0xA1A20000;  // read
+    out = m.interrupt(0x16, in);
+    want.eflags = in.eflags;
+    EXPECT_EQ(out, want);
+
+    out = m.interrupt(0x16, in);
+    EXPECT_EQ(m.last_outcome().ending, Ending::waiting_for_key);
+}
+
+struct CrashRow {
+    const char* what;
+    std::vector<uint8_t> code;
+    Ending ending;
+    std::string reason;
+    uint16_t ip;
+};
+
+void PrintTo(const CrashRow& row, std::ostream* os) { *os << row.what; }
+
+class Crash : public testing::TestWithParam<CrashRow> {};
+
+TEST_P(Crash, EndsTheRunWithWhereItHappened)
+{
+    const CrashRow& row = GetParam();
+    Scenario s;
+    s.files = {com("BAD.COM", row.code)};
+    s.budget = 1000;
+    Machine m(s);
+    ASSERT_EQ(m.start("BAD.COM", ""), 0);
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.ending, row.ending) << name(o.ending) << " " << o.crash_reason;
+    if (row.ending == Ending::crashed) {
+        EXPECT_NE(o.crash_reason.find(row.reason), std::string::npos) << o.crash_reason;
+        EXPECT_EQ(o.crash_at.segment, row.ip < 0x100 ? 0 : m.last_program_psp());
+        EXPECT_EQ(o.crash_at.offset, row.ip);
+    } else {
+        EXPECT_EQ(o.instructions, 1000u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Crash,
+    testing::Values(CrashRow{"divide by zero", {0x31, 0xC9, 0xF7, 0xF1}, Ending::crashed, "divide error", 0x102},
+                    CrashRow{"a jump to 0:0", {0xEA, 0, 0, 0, 0}, Ending::crashed, "vector table", 0},
+                    CrashRow{"an endless loop", {0xEB, 0xFE}, Ending::out_of_budget, "", 0}));
+
+// The entry prologue refuses processors older than the 386.
+class OlderProcessor : public testing::TestWithParam<const char*> {};
+
+TEST_P(OlderProcessor, ImageRefusesToRun)
+{
+    for (uint16_t processor : {86, 286, 386}) {
+        SCOPED_TRACE(processor);
+        Scenario s;
+        s.files = {machine::dos_file(GetParam())};
+        s.program = GetParam();
+        s.tail = " 0";
+        s.processor = processor;
+        machine::Outcome o = machine::run(s);
+        if (processor < 386) {
+            EXPECT_EQ(o.console, "Needs a 386 or later.\r\n");
+            EXPECT_EQ(o.ending, Ending::terminated);
+        } else {
+            EXPECT_EQ(o.console.find("Needs a 386"), std::string::npos);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM"),
+                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+}  // namespace
