@@ -61,10 +61,10 @@ std::vector<Block> expression_key_blocks()
             others += (n > 1 ? ", {" : "{") + row.names[n] + "}";
         char ascii[8], word[16];
         if (row.directive) {
-            std::snprintf(ascii, sizeof ascii, "-");
+            std::snprintf(ascii, sizeof ascii, "  -");
             std::snprintf(word, sizeof word, "directive");
         } else {
-            std::snprintf(ascii, sizeof ascii, "%u", unsigned(ascii_of(row.key)));
+            std::snprintf(ascii, sizeof ascii, "%3u", unsigned(ascii_of(row.key)));
             std::snprintf(word, sizeof word, "%04Xh", unsigned(row.key));
         }
         table.lines.push_back(padded("{" + row.names[0] + "}", name_width) +

@@ -117,6 +117,9 @@ void MarkupReader::read(const std::string& text, const std::string& where)
             title.text = rest_after(line, command);
             title.keep_with_next = true;
             section().blocks.push_back(title);
+        } else if (command == ".keep") {
+            if (section().blocks.empty()) fail(".keep before any block");
+            section().blocks.back().keep_with_next = true;
         } else if (command == ".item") {
             Block item = make_block(BlockKind::item);
             item.label = first;
@@ -149,10 +152,12 @@ void MarkupReader::read(const std::string& text, const std::string& where)
             for (const Sample& known : document_.samples)
                 if (known.name == first) sample = &known;
             if (!sample) fail(".compile of a sample not shown before: " + first);
+            // The command the samples test runs: both names, default extensions.
             std::string base = sample->name.substr(0, sample->name.find('.'));
+            if (sample->name != base + ".SRC") fail(".compile needs a sample named NAME.SRC");
             Block run = make_block(BlockKind::verbatim);
             run.indent = 4;
-            run.lines = {"C>COMPILER " + sample->name + " " + base + ".KEY",
+            run.lines = {"C>COMPILER " + base + " " + base,
                          "   (the compiler's banner)",
                          "Compiling... please wait.",
                          "",

@@ -8,6 +8,7 @@
 //   .subsection TITLE        second-level title (contents)
 //   - TEXT                   list item; following text lines continue it
 //   .item LABEL [HANG]       labelled item; text follows on the next lines
+//   .keep                    the block before goes on the page of the next
 //   .verbatim [INDENT] ... .end      lines kept as written
 //   .table [INDENT] ... .rows ... .end   header lines, then rows
 //   .sample NAME MACROS ... .end     a source file; compiled by the tests

@@ -8,6 +8,8 @@ namespace keyquill::manual {
 
 void write_samples(const std::vector<Sample>& samples, const std::string& directory)
 {
+    // Samples no longer in the manual must not linger for the tests.
+    std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     std::ofstream list(directory + "/samples.txt", std::ios::binary);
     for (const Sample& sample : samples) {

@@ -1,0 +1,321 @@
+// The built manual, KEYQUILL.DOC, read back as a printer would see it: the
+// byte rules, the page frame, the section title lines and a table of
+// contents whose page numbers are where each section really starts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef KEYQUILL_DOC_PATH
+#error "KEYQUILL_DOC_PATH names the built manual"
+#endif
+
+namespace {
+
+constexpr int width = 71;
+constexpr int page_length = 64;
+constexpr int title_page_lines = 35;  // 30 empty lines and the title block
+const std::string running_title = "Keyquill; Version 1.00";
+
+std::string manual_bytes()
+{
+    std::ifstream in(KEYQUILL_DOC_PATH, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The lines before the closing form feeds and 1Ah, without their CR LF.
+std::vector<std::string> manual_lines()
+{
+    std::string bytes = manual_bytes();
+    const std::string closing = "\f\f\r\n\x1A";
+    std::vector<std::string> lines;
+    if (bytes.size() < closing.size()) return lines;
+    std::string body = bytes.substr(0, bytes.size() - closing.size());
+    size_t at = 0;
+    while (at < body.size()) {
+        size_t end = body.find("\r\n", at);
+        if (end == std::string::npos) end = body.size();
+        lines.push_back(body.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+std::string expanded(const std::string& line)
+{
+    std::string out;
+    for (char c : line) {
+        if (c == '\t') out += std::string(8 - out.size() % 8, ' ');
+        else out += c;
+    }
+    return out;
+}
+
+int indent_of(const std::string& line)
+{
+    std::string e = expanded(line);
+    size_t first = e.find_first_not_of(' ');
+    return first == std::string::npos ? -1 : int(first);
+}
+
+std::string text_of(const std::string& line)
+{
+    std::string e = expanded(line);
+    size_t first = e.find_first_not_of(' ');
+    return first == std::string::npos ? "" : e.substr(first);
+}
+
+// Centred on the 71 columns: the margins on either side differ by one at most.
+bool centred(const std::string& line, const std::string& text)
+{
+    if (text_of(line) != text) return false;
+    int left = indent_of(line), right = width - left - int(text.size());
+    return right >= 0 && std::abs(left - right) <= 1;
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+struct Page {
+    std::vector<std::string> rows;  // rows[1] .. rows[64]
+    const std::string& row(int n) const { return rows[size_t(n)]; }
+};
+
+std::vector<Page> pages_of(const std::vector<std::string>& lines)
+{
+    std::vector<Page> pages;
+    for (size_t at = title_page_lines; at + page_length <= lines.size(); at += page_length) {
+        Page page;
+        page.rows.push_back("");
+        for (int n = 0; n < page_length; ++n) page.rows.push_back(lines[at + size_t(n)]);
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+struct Entry {
+    int level;
+    std::string title;
+    int page;
+};
+
+// The contents of page 1: an entry may go on over a second line, which
+// then holds the dot leader and the page number.
+std::vector<Entry> contents_of(const Page& page)
+{
+    std::vector<Entry> entries;
+    std::optional<Entry> open;
+    for (int row = 13; row < page_length; ++row) {
+        const std::string& line = page.row(row);
+        std::string text = text_of(line);
+        if (text.empty()) continue;
+        size_t leader = text.find(" ..");
+        if (leader == std::string::npos) {
+            open = Entry{indent_of(line) == 9 ? 1 : 2, text, 0};
+            continue;
+        }
+        Entry entry = open ? *open : Entry{indent_of(line) == 9 ? 1 : 2, "", 0};
+        if (open) entry.title += " ";
+        entry.title += text.substr(0, leader);
+        size_t number = text.find_last_of(' ');
+        entry.page = std::stoi(text.substr(number + 1));
+        EXPECT_EQ(text.find_first_not_of(". ", leader), number + 1) << "leader of " << entry.title;
+        EXPECT_EQ(indent_of(line) + int(text.size()), width) << "page number of " << entry.title;
+        entries.push_back(entry);
+        open.reset();
+    }
+    EXPECT_FALSE(open) << "an entry without a page number: " << open->title;
+    return entries;
+}
+
+TEST(ManualBytes, EndsWithTwoFormFeedsAndTheEndOfFileByte)
+{
+    std::string bytes = manual_bytes();
+    ASSERT_GT(bytes.size(), 5u) << "no manual at " << KEYQUILL_DOC_PATH;
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "\f\f\r\n\x1A");
+    EXPECT_EQ(bytes.find('\x1A'), bytes.size() - 1) << "TYPE would stop early";
+}
+
+TEST(ManualBytes, PlainTextLinesEndedByCrLf)
+{
+    std::string bytes = manual_bytes();
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r') {
+            ASSERT_EQ(bytes[i + 1], '\n') << "CR without LF at byte " << i;
+        }
+        if (c == '\n') {
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "LF without CR at byte " << i;
+        }
+        bool allowed = c == '\t' || c == '\f' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F);
+        ASSERT_TRUE(allowed) << "byte " << int(c) << " at " << i;
+    }
+}
+
+TEST(ManualLines, NoneWiderThan71ColumnsAfterTabExpansion)
+{
+    std::vector<std::string> lines = manual_lines();
+    ASSERT_FALSE(lines.empty());
+    for (size_t n = 0; n < lines.size(); ++n)
+        EXPECT_LE(expanded(lines[n]).size(), size_t(width)) << "line " << n + 1 << ": " << lines[n];
+}
+
+TEST(ManualTitlePage, ThirtyEmptyLinesThenTheCentredTitleBlock)
+{
+    std::vector<std::string> lines = manual_lines();
+    ASSERT_GT(lines.size(), size_t(title_page_lines));
+    for (int n = 0; n < 30; ++n) EXPECT_EQ(lines[size_t(n)], "") << "line " << n + 1;
+    EXPECT_TRUE(centred(lines[30], running_title)) << lines[30];
+    EXPECT_TRUE(centred(lines[31], "User Documentation")) << lines[31];
+    EXPECT_TRUE(centred(lines[32], text_of(lines[32])) && !text_of(lines[32]).empty()) << lines[32];
+    EXPECT_EQ(lines[33], "");
+    EXPECT_TRUE(centred(lines[34], text_of(lines[34])) && !text_of(lines[34]).empty()) << lines[34];
+}
+
+TEST(ManualPages, SixtyFourLinesInTheRunningFrame)
+{
+    std::vector<std::string> lines = manual_lines();
+    ASSERT_EQ((lines.size() - title_page_lines) % page_length, 0u) << "a page is not 64 lines";
+    std::vector<Page> pages = pages_of(lines);
+    ASSERT_GT(pages.size(), 1u);
+    const std::string notice = text_of(pages[0].row(4));
+    EXPECT_FALSE(notice.empty());
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const Page& page = pages[p];
+        std::string where = "page " + std::to_string(p + 1);
+        EXPECT_EQ(page.row(1), "\f") << where;
+        EXPECT_EQ(page.row(2), "") << where;
+        EXPECT_TRUE(centred(page.row(3), running_title)) << where << ": " << page.row(3);
+        EXPECT_TRUE(centred(page.row(4), notice)) << where << ": " << page.row(4);
+        EXPECT_TRUE(centred(page.row(64), "Page " + std::to_string(p + 1))) << where << ": " << page.row(64);
+        for (int row = 2; row <= page_length; ++row)
+            EXPECT_EQ(page.row(row).find('\f'), std::string::npos) << where << " row " << row;
+    }
+}
+
+TEST(ManualPages, BodyTextIndentedByATabAndABlank)
+{
+    std::vector<Page> pages = pages_of(manual_lines());
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (int row = 5; row <= 63; ++row) {
+            const std::string& line = pages[p].row(row);
+            if (line.empty() || row == 7 || row == 8) continue;
+            EXPECT_TRUE(line[0] == '\t' && indent_of(line) >= 9)
+                << "page " << p + 1 << " row " << row << ": " << line;
+        }
+}
+
+TEST(ManualContents, PageOneHoldsTheContentsWithItsColumnHeads)
+{
+    std::vector<Page> pages = pages_of(manual_lines());
+    ASSERT_FALSE(pages.empty());
+    const Page& page = pages[0];
+    EXPECT_TRUE(centred(page.row(7), "TABLE OF CONTENTS")) << page.row(7);
+    EXPECT_TRUE(centred(page.row(8), std::string(17, '='))) << page.row(8);
+    EXPECT_EQ(text_of(page.row(10)).substr(0, 8), "Section:");
+    EXPECT_EQ(text_of(page.row(10)).substr(text_of(page.row(10)).size() - 5), "Page:");
+    EXPECT_EQ(text_of(page.row(11)).substr(0, 8), "--------");
+    EXPECT_EQ(text_of(page.row(11)).substr(text_of(page.row(11)).size() - 5), "-----");
+}
+
+TEST(ManualContents, ListsTheSectionsInTheirOrder)
+{
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "Foreword"},
+        {1, "Introduction"},
+        {2, "What is a macro?"},
+        {2, "What are the special features of Keyquill?"},
+        {2, "Do I have all the system files for Keyquill?"},
+        {2, "What do I need to use Keyquill?"},
+        {1, "Creating source files"},
+        {2, "Expression keys"},
+        {2, "Directive expression keys"},
+        {2, "{BREAK} option"},
+        {2, "{MACROTOGGLE} option"},
+        {2, "Defining macros"},
+        {1, "Compiling source files"},
+        {2, "ASCII requirements"},
+        {2, "Using the command line to specify files"},
+        {2, "Using prompts to specify files"},
+        {2, "What if an error occurs?"},
+        {2, "What good is source file after compiling?"},
+        {2, "How to tell if a data file contains source file updates"},
+        {1, "Installing macros"},
+        {2, "Execution vs. DOS resident"},
+        {2, "Installing Keyquill for use with an execution file"},
+        {2, "Installing Keyquill to remain DOS resident"},
+        {2, "Using {BREAK} and {MACROTOGGLE}"},
+        {2, "General macro operation facts"},
+        {2, "Multiple installations"},
+        {1, "Appendix A: Errors and appropriate actions"},
+        {2, "Errors common to BOTH MACRO.COM and COMPILER.COM"},
+        {2, "Errors common ONLY to MACRO.COM"},
+        {2, "Errors common ONLY to COMPILER.COM"},
+        {1, "Appendix B: Questions you might ask and their answers"},
+        {1, "Appendix C: List of expression keys"},
+        {1, "Appendix D: Technical structure of the data file"},
+        {1, "Appendix E: Text editors and determining compatibility"},
+        {2, "How to determine if your word processor is compatible"},
+        {2, "Alternatives to text editors"},
+        {2, "Suggested text editors"},
+        {1, "Appendix F: Use and distribution of Freeware"},
+        {1, "Appendix G: How to make a contribution for Keyquill"},
+    };
+    std::vector<Page> pages = pages_of(manual_lines());
+    ASSERT_FALSE(pages.empty());
+    std::vector<Entry> entries = contents_of(pages[0]);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (size_t n = 0; n < expected.size(); ++n) {
+        EXPECT_EQ(entries[n].level, expected[n].first) << entries[n].title;
+        EXPECT_EQ(entries[n].title, expected[n].second) << "entry " << n + 1;
+    }
+}
+
+// Each contents entry's page shows the section's title on rows 7 and 8, or
+// the subsection's title underlined with dashes at the text margin.
+TEST(ManualContents, PageNumbersAreWhereEachSectionStarts)
+{
+    std::vector<Page> pages = pages_of(manual_lines());
+    ASSERT_FALSE(pages.empty());
+    std::vector<Entry> entries = contents_of(pages[0]);
+    ASSERT_FALSE(entries.empty());
+    int previous = 1;
+    std::vector<int> section_pages;
+    for (const Entry& entry : entries) {
+        ASSERT_GE(entry.page, previous) << entry.title;
+        ASSERT_LE(entry.page, int(pages.size())) << entry.title;
+        previous = entry.page;
+        const Page& page = pages[size_t(entry.page - 1)];
+        if (entry.level == 1) {
+            section_pages.push_back(entry.page);
+            EXPECT_TRUE(centred(page.row(7), upper(entry.title))) << entry.title << ": " << page.row(7);
+            EXPECT_TRUE(centred(page.row(8), std::string(entry.title.size(), '='))) << entry.title;
+            continue;
+        }
+        bool found = false;
+        for (int row = 5; row < 63 && !found; ++row)
+            found = page.row(row) == "\t " + entry.title &&
+                    page.row(row + 1) == "\t " + std::string(entry.title.size(), '-');
+        EXPECT_TRUE(found) << entry.title << " is not on page " << entry.page;
+    }
+    // Every other page continues a section: no title line on row 7 and 8.
+    for (size_t p = 1; p < pages.size(); ++p) {
+        bool starts = std::find(section_pages.begin(), section_pages.end(), int(p + 1)) != section_pages.end();
+        std::string row8 = text_of(pages[p].row(8));
+        bool underlined = !row8.empty() && row8.find_first_not_of('=') == std::string::npos;
+        EXPECT_EQ(starts, underlined) << "page " << p + 1;
+    }
+}
+
+}  // namespace
