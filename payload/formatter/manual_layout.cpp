@@ -90,6 +90,8 @@ Chunk chunk_of(const Block& block)
     case BlockKind::paragraph:
         chunk.lines = fill(block.text, column + paragraph_indent, column);
         chunk.splittable = true;
+        // Text that introduces an example stays on the example's page.
+        if (!block.text.empty() && block.text.back() == ':') chunk.keep_with_next = true;
         break;
     case BlockKind::item: {
         int hang = std::max(block.hang, int(block.label.size()) + 1);
