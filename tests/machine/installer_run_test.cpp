@@ -14,7 +14,7 @@ using machine::Scenario;
 
 TEST(InstallerRun, WritesTheFourFilesWithTheirStampsAndLeavesOthersAlone)
 {
-    require_package();
+    REQUIRE_PACKAGE();
     Scenario s = installer_scenario("x \x1b\r7\r");  // stray keys at each prompt are dropped
     const File stranger = file("A:\\README.TXT", "someone else's\r\n", 0x1234, 0x0ABC);
     s.files.push_back(stranger);
@@ -24,14 +24,14 @@ TEST(InstallerRun, WritesTheFourFilesWithTheirStampsAndLeavesOthersAlone)
     EXPECT_EQ(o.termination_type, 0);
     EXPECT_EQ(o.exit_code, 0);
     std::vector<File> want = installed();
-    want.insert(want.begin() + 3, stranger);  // sorted by path
-    EXPECT_EQ(drive_files(o, 'A'), want);
+    want.push_back(stranger);  // README.TXT sorts last
+    expect_files(drive_files(o, 'A'), want);
     EXPECT_TRUE(o.notes.empty()) << o.notes.front();
 }
 
 TEST(InstallerRun, EmptiesAndRewritesFilesAlreadyThere)
 {
-    require_package();
+    REQUIRE_PACKAGE();
     Scenario s = installer_scenario("\r\r");
     s.files.push_back(file("A:\\MACRO.COM", std::string(9000, '\xcc'), 0x0001, 0x0021));
     s.files.push_back(file("A:\\KEYQUILL.DOC", "old", 0x0001, 0x0021));
@@ -39,25 +39,25 @@ TEST(InstallerRun, EmptiesAndRewritesFilesAlreadyThere)
     const machine::Outcome o = machine::run(s);
     EXPECT_EQ(o.console, success_console());
     EXPECT_EQ(o.exit_code, 0);
-    EXPECT_EQ(drive_files(o, 'A'), installed());
+    expect_files(drive_files(o, 'A'), installed());
 }
 
 TEST(InstallerRun, DosTwoIsEnough)
 {
-    require_package();
+    REQUIRE_PACKAGE();
     Scenario s = installer_scenario("\r\r");
     s.dos_major = 2;
     s.dos_minor = 0;
     const machine::Outcome o = machine::run(s);
     EXPECT_EQ(o.console, success_console());
     EXPECT_EQ(o.exit_code, 0);
-    EXPECT_EQ(drive_files(o, 'A'), installed());
+    expect_files(drive_files(o, 'A'), installed());
 }
 
 // Ctrl-C ends the installer through DOS before anything is written.
 TEST(InstallerRun, CtrlCAtEitherPromptWritesNothing)
 {
-    require_package();
+    REQUIRE_PACKAGE();
     struct Row {
         const char* what;
         std::string input;
@@ -81,7 +81,7 @@ TEST(InstallerRun, CtrlCAtEitherPromptWritesNothing)
 // DOS 1.x has no 4Ch: the installer ends through INT 20h at its PSP.
 TEST(InstallerRun, DosOneGetsTheWrongVersionText)
 {
-    require_package();
+    REQUIRE_PACKAGE();
     Scenario s = installer_scenario("\r\r");
     s.dos_major = 1;
     s.dos_minor = 10;
@@ -95,14 +95,14 @@ TEST(InstallerRun, DosOneGetsTheWrongVersionText)
 
 TEST(InstallerRun, FloppyImageHoldsWhatTheInstallerWrites)
 {
-    require_package();
+    REQUIRE_PACKAGE();
     const machine::Outcome o = machine::run(installer_scenario("\r\r"));
     ASSERT_EQ(o.exit_code, 0);
     std::vector<File> written = drive_files(o, 'A');
     std::vector<File> on_image = floppy_image_files(std::string(KEYQUILL_DOS_DIR) + "/keyquill.img");
     // The image lists them in writing order; compare as sets by path.
     std::sort(on_image.begin(), on_image.end(), [](const File& a, const File& b) { return a.path < b.path; });
-    EXPECT_EQ(on_image, written);
+    expect_files(on_image, written);
 }
 
 }  // namespace
