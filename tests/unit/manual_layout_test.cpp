@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "compiler/diagnostics.hpp"
+#include "compiler/vocabulary.hpp"
+#include "compiler/vocabulary_listing.hpp"
+
 #ifndef KEYQUILL_DOC_PATH
 #error "KEYQUILL_DOC_PATH names the built manual"
 #endif
@@ -315,6 +319,65 @@ TEST(ManualContents, PageNumbersAreWhereEachSectionStarts)
         std::string row8 = text_of(pages[p].row(8));
         bool underlined = !row8.empty() && row8.find_first_not_of('=') == std::string::npos;
         EXPECT_EQ(starts, underlined) << "page " << p + 1;
+    }
+}
+
+// The text rows of the pages from a section's first page up to the next
+// section's, as plain text.
+std::vector<std::string> section_text(const std::string& title)
+{
+    std::vector<Page> pages = pages_of(manual_lines());
+    std::vector<std::string> text;
+    if (pages.empty()) return text;
+    std::vector<Entry> entries = contents_of(pages[0]);
+    for (size_t n = 0; n < entries.size(); ++n) {
+        if (entries[n].title != title) continue;
+        int last = int(pages.size());
+        for (size_t m = n + 1; m < entries.size(); ++m)
+            if (entries[m].level == 1) {
+                last = entries[m].page - 1;
+                break;
+            }
+        for (int p = entries[n].page; p <= last; ++p)
+            for (int row = 5; row <= 63; ++row) text.push_back(text_of(pages[size_t(p - 1)].row(row)));
+    }
+    return text;
+}
+
+TEST(ManualAppendices, AppendixAShowsEveryCompilerMessage)
+{
+    std::vector<std::string> text = section_text("Appendix A: Errors and appropriate actions");
+    ASSERT_FALSE(text.empty());
+    for (uint8_t number = 0; number < keyquill::compiler::message_count; ++number) {
+        std::string first(keyquill::compiler::message_text(number));
+        first = first.substr(0, first.find_first_of("\r$"));
+        while (!first.empty() && first.back() == ' ') first.pop_back();
+        bool shown = std::any_of(text.begin(), text.end(),
+                                 [&](const std::string& line) { return line.rfind(first, 0) == 0; });
+        EXPECT_TRUE(shown) << "message " << int(number) << " \"" << first << "\"";
+    }
+}
+
+TEST(ManualAppendices, AppendixCListsEveryExpressionKeyName)
+{
+    std::vector<std::string> text = section_text("Appendix C: List of expression keys");
+    ASSERT_FALSE(text.empty());
+    std::string all;
+    for (const std::string& line : text) all += line + "\n";
+    for (uint8_t index = 0; index < keyquill::compiler::expression_key_count; ++index) {
+        keyquill::compiler::ExpressionKeyEntry entry = keyquill::compiler::expression_key_entry(index);
+        std::string braced = "{" + std::string(entry.name) + "}";
+        EXPECT_NE(all.find(braced), std::string::npos) << braced;
+    }
+    // Every directive row says so; every definable key carries the mark.
+    for (uint8_t index = 0; index < keyquill::compiler::expression_key_count; ++index) {
+        keyquill::compiler::ExpressionKeyEntry entry = keyquill::compiler::expression_key_entry(index);
+        std::string braced = "{" + std::string(entry.name) + "}";
+        for (const std::string& line : text) {
+            if (line.rfind(braced + " ", 0) != 0) continue;
+            EXPECT_EQ(line.find("directive") != std::string::npos, entry.directive) << line;
+            EXPECT_EQ(line.find(" * ") != std::string::npos, entry.macro_definable) << line;
+        }
     }
 }
 
