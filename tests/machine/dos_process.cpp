@@ -270,7 +270,6 @@ void Machine::Impl::exec()
     child.parent_flags = rd16(frame + 4);
     wr16(linear(processes[processes.size() - 2].psp, 0x2E), sp);
     wr16(linear(processes[processes.size() - 2].psp, 0x30), ss);
-    last_psp = child.psp;
     apply(start);
 }
 

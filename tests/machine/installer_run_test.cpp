@@ -12,46 +12,39 @@ using machine::Ending;
 using machine::File;
 using machine::Scenario;
 
-TEST(InstallerRun, WritesTheFourFilesWithTheirStampsAndLeavesOthersAlone)
+// Every successful run prints the same texts, ends with 0 and leaves the
+// four files with their fixed stamps; other files stay as they were.
+TEST(InstallerRun, WritesTheFourFilesWithTheirStamps)
 {
     REQUIRE_PACKAGE();
-    Scenario s = installer_scenario("x \x1b\r7\r");  // stray keys at each prompt are dropped
     const File stranger = file("A:\\README.TXT", "someone else's\r\n", 0x1234, 0x0ABC);
-    s.files.push_back(stranger);
-    const machine::Outcome o = machine::run(s);
-    EXPECT_EQ(o.console, success_console());
-    EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << " " << o.crash_reason;
-    EXPECT_EQ(o.termination_type, 0);
-    EXPECT_EQ(o.exit_code, 0);
-    std::vector<File> want = installed();
-    want.push_back(stranger);  // README.TXT sorts last
-    expect_files(drive_files(o, 'A'), want);
-    EXPECT_TRUE(o.notes.empty()) << o.notes.front();
-}
+    struct Row {
+        const char* what;
+        Scenario setup;
+        std::vector<File> others;  // left alone
+    };
+    std::vector<Row> rows;
+    rows.push_back({"stray keys at each prompt are dropped", installer_scenario("x \x1b\r7\r"), {stranger}});
+    rows.back().setup.files.push_back(stranger);
+    rows.push_back({"old copies are emptied and rewritten", installer_scenario("\r\r"), {}});
+    for (const char* old : {"A:\\MACRO.COM", "A:\\KEYQUILL.DOC", "A:\\PRINTDOC.BAT"})
+        rows.back().setup.files.push_back(file(old, std::string(old[3] == 'K' ? 3 : 70000, '\xcc'), 1, 0x21));
+    rows.push_back({"DOS 2.00 is enough", installer_scenario("\r\r"), {}});
+    rows.back().setup.dos_major = 2;
+    rows.back().setup.dos_minor = 0;
 
-TEST(InstallerRun, EmptiesAndRewritesFilesAlreadyThere)
-{
-    REQUIRE_PACKAGE();
-    Scenario s = installer_scenario("\r\r");
-    s.files.push_back(file("A:\\MACRO.COM", std::string(9000, '\xcc'), 0x0001, 0x0021));
-    s.files.push_back(file("A:\\KEYQUILL.DOC", "old", 0x0001, 0x0021));
-    s.files.push_back(file("A:\\PRINTDOC.BAT", std::string(70000, 'p'), 0x0001, 0x0021));
-    const machine::Outcome o = machine::run(s);
-    EXPECT_EQ(o.console, success_console());
-    EXPECT_EQ(o.exit_code, 0);
-    expect_files(drive_files(o, 'A'), installed());
-}
-
-TEST(InstallerRun, DosTwoIsEnough)
-{
-    REQUIRE_PACKAGE();
-    Scenario s = installer_scenario("\r\r");
-    s.dos_major = 2;
-    s.dos_minor = 0;
-    const machine::Outcome o = machine::run(s);
-    EXPECT_EQ(o.console, success_console());
-    EXPECT_EQ(o.exit_code, 0);
-    expect_files(drive_files(o, 'A'), installed());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const machine::Outcome o = machine::run(row.setup);
+        EXPECT_EQ(o.console, success_console());
+        EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << " " << o.crash_reason;
+        EXPECT_EQ(o.termination_type, 0);
+        EXPECT_EQ(o.exit_code, 0);
+        std::vector<File> want = installed();
+        want.insert(want.end(), row.others.begin(), row.others.end());
+        expect_files(drive_files(o, 'A'), sorted(want));
+        EXPECT_TRUE(o.notes.empty()) << o.notes.front();
+    }
 }
 
 // Ctrl-C ends the installer through DOS before anything is written.

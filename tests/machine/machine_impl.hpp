@@ -208,7 +208,4 @@ struct Machine::Impl {
     void terminate(uint8_t code, uint8_t type, uint16_t keep_paragraphs = 0);
 };
 
-// The machine a service belongs to; set by Impl's constructor.
-Machine::Impl& impl_of(uc_engine* uc);
-
 }  // namespace machine

@@ -11,8 +11,8 @@ constexpr uint32_t memory_size = 0x110000;  // 1 MiB and the wrap-around above i
 constexpr uint32_t never = 0x1FFFFF;        // an `until` no code reaches
 constexpr uint16_t flag_cf = 0x0001, flag_zf = 0x0040, flag_tf = 0x0100, flag_if = 0x0200;
 
-void intr_hook(uc_engine* uc, uint32_t intno, void*) { impl_of(uc).on_interrupt(intno); }
-void code_hook(uc_engine* uc, uint64_t address, uint32_t, void*) { impl_of(uc).on_code(address); }
+void intr_hook(uc_engine*, uint32_t intno, void* m) { static_cast<Machine::Impl*>(m)->on_interrupt(intno); }
+void code_hook(uc_engine*, uint64_t address, uint32_t, void* m) { static_cast<Machine::Impl*>(m)->on_code(address); }
 
 void check(uc_err e, const char* what)
 {
@@ -21,18 +21,9 @@ void check(uc_err e, const char* what)
 
 }  // namespace
 
-static std::map<uc_engine*, Machine::Impl*>& registry()
-{
-    static std::map<uc_engine*, Machine::Impl*> all;
-    return all;
-}
-
-Machine::Impl& impl_of(uc_engine* uc) { return *registry().at(uc); }
-
 Machine::Impl::Impl(const Scenario& s) : setup(s), drives(s)
 {
     check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc), "uc_open");
-    registry()[uc] = this;
     check(uc_mem_map(uc, 0, memory_size, UC_PROT_ALL), "uc_mem_map");
 
     // ROM: a stub per vector; the keyboard interrupt's stub issues INT 1Bh
@@ -63,15 +54,11 @@ Machine::Impl::Impl(const Scenario& s) : setup(s), drives(s)
     init_shell();
 
     uc_hook h;
-    check(uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(intr_hook), nullptr, 1, 0), "hook");
-    check(uc_hook_add(uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(code_hook), nullptr, 1, 0), "hook");
+    check(uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(intr_hook), this, 1, 0), "hook");
+    check(uc_hook_add(uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(code_hook), this, 1, 0), "hook");
 }
 
-Machine::Impl::~Impl()
-{
-    registry().erase(uc);
-    uc_close(uc);
-}
+Machine::Impl::~Impl() { uc_close(uc); }
 
 // ------------------------------------------------------------ memory
 

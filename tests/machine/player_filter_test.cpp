@@ -1,0 +1,243 @@
+// The resident keyboard filter of the shipped MACRO.COM on the emulated PC:
+// register and flag contracts of every request, the 1Bh vector per macro,
+// Ctrl-Break at every instruction of the filter while a macro plays, and
+// the figures (instructions per request, caller's stack used).
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <gtest/gtest.h>
+#include "machine.hpp"
+
+namespace {
+
+using machine::Ending;
+using machine::FarPtr;
+using machine::Machine;
+using machine::Registers;
+using machine::Scenario;
+
+uint16_t map_symbol(const std::string& symbol)
+{
+    std::ifstream in(std::string(KEYQUILL_DOS_DIR) + "/MACRO.COM.map");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string address, name;
+        if (words >> address >> name && name == symbol) return uint16_t(std::stoul(address, nullptr, 16));
+    }
+    ADD_FAILURE() << symbol << " not in MACRO.COM.map";
+    return 0;
+}
+
+std::vector<uint8_t> data_file(uint8_t options, uint16_t toggle, std::vector<std::vector<uint16_t>> macros)
+{
+    std::vector<uint8_t> out{options, uint8_t(toggle), uint8_t(toggle >> 8)};
+    for (auto& words : macros) {
+        for (uint16_t w : words) out.insert(out.end(), {uint8_t(w), uint8_t(w >> 8)});
+        out.insert(out.end(), {0, 0});
+    }
+    return out;
+}
+
+constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, ALT_F10 = 0x7100, X = 0x2D78, Y = 0x1579, Z = 0x2C7A, A = 0x1E61,
+                   B = 0x3062, CTRL_B = 0x3002;
+
+// A PC with the player resident from the given data file.
+struct Resident {
+    Machine m;
+    uint16_t psp = 0;
+    FarPtr bios_break;
+
+    explicit Resident(std::vector<uint8_t> file, uint8_t options_byte_override = 0xFF)
+        : m(scenario(std::move(file), options_byte_override))
+    {
+        bios_break = m.vector(0x1B);
+        EXPECT_EQ(m.start("C:\\MACRO.COM", " M /D"), 0);
+        psp = m.last_program_psp();
+        machine::Outcome o = m.run();
+        EXPECT_EQ(o.ending, Ending::stayed_resident) << o.console;
+    }
+    static Scenario scenario(std::vector<uint8_t> file, uint8_t)
+    {
+        Scenario s;
+        s.files = {machine::dos_file("MACRO.COM"), machine::File{"C:\\M.KEY", std::move(file)}};
+        return s;
+    }
+    static Registers caller(uint16_t ax, uint32_t eflags = 0x0ED7)
+    {
+        Registers in;
+        in.eax = 0xA1A20000 | ax;
+        in.ebx = 0xB3B2B1B0;
+        in.ecx = 0xC3C2C1C0;
+        in.edx = 0xD3D2D1D0;
+        in.esi = 0x53525150;
+        in.edi = 0xE3E2E1E0;
+        in.ebp = 0x7B7A7978;
+        in.esp = 0x0000FFF0;
+        in.ss = 0x8000;
+        in.ds = 0x1111;
+        in.es = 0x2222;
+        in.fs = 0x3333;
+        in.gs = 0x4444;
+        in.eflags = eflags;
+        return in;
+    }
+    FarPtr break_handler() const { return {map_symbol("break_handler"), psp}; }
+};
+
+// Every request leaves all but AX as it was; a read answered by the
+// filter returns the caller's flags, a check from a macro ZF clear and IF set.
+TEST(FilterContract, OnlyAxAndACheckFlagsChange)
+{
+    Resident r(data_file(0, ALT_F10, {{F1, X, Y}}));
+    r.m.add_keys({A, F1, ALT_F10, F1, ALT_F10, B});
+    struct Step {
+        uint16_t function;
+        uint16_t answer;
+        bool check;
+    };
+    const Step steps[] = {
+        {0x0000, A, false},        // ordinary key through the previous handler
+        {0x0000, X, false},        // F1 plays
+        {0x0100, Y, true},         // check from the macro
+        {0x0000, Y, false},
+        {0x0100, ALT_F10, true},   // end of macro: the check is passed on and sees the toggle key
+        {0x0000, F1, false},       // toggle consumed, off: F1 itself
+        {0x0200, 0, false},        // shift status passes through
+        {0x0000, B, false},        // toggle on again, then b
+    };
+    for (uint32_t flags : {0x0ED7u, 0x0002u}) {
+        if (flags == 0x0002u) r.m.add_keys({A, F1, ALT_F10, F1, ALT_F10, B});
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "function " << std::hex << step.function << " flags " << flags);
+            Registers in = Resident::caller(step.function, flags);
+            Registers out = r.m.interrupt(0x16, in);
+            ASSERT_EQ(r.m.last_outcome().ending, Ending::terminated) << name(r.m.last_outcome().ending);
+            Registers want = in;
+            if (step.function != 0x0200) want.eax = 0xA1A20000 | step.answer;
+            else want.eax = out.eax;
+            want.cs = out.cs;
+            want.ip = out.ip;
+            if (step.check) {
+                EXPECT_EQ(out.eflags & 0x40, 0u) << "ZF clear: a key waits";
+                EXPECT_NE(out.eflags & 0x200, 0u) << "IF set";
+                want.eflags = out.eflags;
+            } else if (step.function == 0x0200) {
+                want.eflags = out.eflags;
+            }
+            EXPECT_EQ(out, want);
+        }
+    }
+}
+
+// With {BREAK}={ON} the break handler is in the 1Bh vector exactly while a
+// macro plays; with {BREAK}={OFF} never.
+TEST(FilterContract, BreakVectorPerMacro)
+{
+    for (uint8_t options : {0, 1}) {
+        SCOPED_TRACE(int(options));
+        Resident r(data_file(options, 0xFFFF, {{F1, X}}));
+        r.m.add_keys({F1, A, F1, B});
+        const FarPtr playing = options ? r.bios_break : r.break_handler();
+        for (uint16_t want : {X, A, X, B}) {
+            Registers out = r.m.interrupt(0x16, Resident::caller(0));
+            EXPECT_EQ(uint16_t(out.eax), want);
+            EXPECT_EQ(r.m.vector(0x1B), want == X ? playing : r.bios_break);
+        }
+    }
+}
+
+// Ctrl-Break injected at every instruction of every request while a macro
+// plays ({BREAK}={ON}): the vector is never lost nor put back twice, the
+// macro stops or plays on, and the keys typed meanwhile still arrive.
+TEST(FilterRace, CtrlBreakAtEveryInstruction)
+{
+    const std::vector<uint16_t> functions{0x0000, 0x0100, 0x0000, 0x0000, 0x0000, 0x0000};
+    std::vector<uint64_t> costs;
+    {
+        Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}));
+        r.m.add_keys({F1, A});
+        for (uint16_t f : functions) {
+            const uint64_t before = r.m.instructions();
+            r.m.interrupt(0x16, Resident::caller(f));
+            costs.push_back(r.m.instructions() - before);
+        }
+    }
+    int stopped = 0, runs = 0;
+    for (size_t request = 0; request < functions.size(); ++request) {
+        for (uint64_t at = 1; at <= costs[request]; ++at) {
+            SCOPED_TRACE(testing::Message() << "request " << request << ", instruction " << at);
+            Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}));
+            r.m.add_keys({F1, A});
+            std::vector<uint16_t> got;
+            bool waiting = false;
+            for (size_t i = 0; i < functions.size() && !waiting; ++i) {
+                if (i == request) r.m.add_break({at, 0});
+                Registers out = r.m.interrupt(0x16, Resident::caller(functions[i]));
+                const machine::Outcome& o = r.m.last_outcome();
+                ASSERT_NE(o.ending, Ending::crashed) << o.crash_reason;
+                waiting = o.ending == Ending::waiting_for_key;
+                if (!waiting && functions[i] == 0) got.push_back(uint16_t(out.eax));
+            }
+            ++runs;
+            // reads deliver a prefix of x, y, z, then a
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ(got.back(), A);
+            const std::vector<uint16_t> macro{X, Y, Z};
+            for (size_t i = 0; i + 1 < got.size(); ++i) EXPECT_EQ(got[i], macro.at(i));
+            if (got.size() < 4) ++stopped;
+            EXPECT_EQ(r.m.vector(0x1B), r.bios_break);
+            EXPECT_EQ(r.m.byte(r.psp, map_symbol("resident_state") + 39) & 0x02, 0) << "still playing";
+        }
+    }
+    EXPECT_GT(stopped, 0);
+    printf("Ctrl-Break injected at %d instructions; %d stopped the macro\n", runs, stopped);
+}
+
+// Instructions the filter executes per request (without the previous
+// handler's) and the caller's stack it uses beyond the interrupt frame.
+TEST(FilterFigures, InstructionsAndStack)
+{
+    std::vector<std::vector<uint16_t>> macros;
+    for (uint16_t k = 0; k < 10; ++k) macros.push_back({uint16_t(0x5400 + k * 0x100), X});  // Shift-F1..F10
+    macros.push_back({F1, X, Y});
+    Resident r(data_file(0, ALT_F10, macros));
+    const uint32_t base = r.psp * 16u;
+    r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("filter_stretch_end"));
+    r.m.watch_stack(0x8000, 0xFFF0);
+    auto cost = [&](uint16_t function) {
+        const uint64_t before = r.m.range_count();
+        Registers out = r.m.interrupt(0x16, Resident::caller(function));
+        EXPECT_NE(r.m.last_outcome().ending, Ending::waiting_for_key) << function;
+        (void)out;
+        return r.m.range_count() - before;
+    };
+    r.m.add_keys({A, CTRL_B, F1, 0x5400, ALT_F10, ALT_F10, A});
+    struct Figure {
+        const char* what;
+        uint16_t ax;
+        uint64_t count = 0;
+    } figures[] = {
+        {"ordinary key", 0},
+        {"control key, no match in 11 declarations", 0},
+        {"macro key found at the 11th declaration, first word", 0},
+        {"playback check", 0x0100},
+        {"playback read", 0},
+        {"end of macro, macro key found at the first, first word", 0},
+        {"end of macro, toggle, toggle, ordinary key", 0},
+    };
+    for (Figure& f : figures) {
+        f.count = cost(f.ax);
+        printf("filter instructions: %-55s %4llu\n", f.what, (unsigned long long)f.count);
+    }
+    // per declaration passed over: the 11th costs ten passes more than the first
+    const uint64_t per_declaration = (figures[2].count - (figures[5].count - figures[0].count)) / 10;
+    printf("filter instructions per declaration passed over: about %llu\n", (unsigned long long)per_declaration);
+    EXPECT_GT(figures[1].count, figures[0].count);
+    EXPECT_LT(figures[4].count, figures[1].count);
+    const int words = r.m.stack_depth() / 2 - 3;
+    printf("caller's stack: %d words beyond the interrupt frame\n", words);
+    EXPECT_LE(words, 3);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// Prints the emulated PC's speed: instructions per second on a counting
+// loop, and on KEYTEST.COM's round trip (mostly DOS and BIOS calls).
+#include <chrono>
+#include <cstdio>
+#include "machine.hpp"
+
+namespace {
+
+double seconds_of(const auto& work)
+{
+    auto begin = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+}  // namespace
+
+int main()
+{
+    machine::Scenario loop;
+    loop.files = {{"C:\\LOOP.COM", {0xFB, 0x40, 0xEB, 0xFD}}};  // sti; inc ax; jmp back
+    loop.program = "LOOP.COM";
+    loop.budget = 100'000'000;
+    machine::Outcome o;
+    double t = seconds_of([&] { o = machine::run(loop); });
+    std::printf("machine: %llu instructions of a loop in %.2f s: %.1f M instructions per second\n",
+                static_cast<unsigned long long>(o.instructions), t, o.instructions / t / 1e6);
+
+    machine::Scenario keytest;
+    keytest.files = {machine::dos_file("KEYTEST.COM")};
+    keytest.program = "KEYTEST.COM";
+    keytest.tail = " 5=3B00 5=1E61 1 1 0 0 5=2064 11 10 2";
+    const int runs = 200;
+    uint64_t total = 0;
+    t = seconds_of([&] {
+        for (int i = 0; i < runs; ++i) total += machine::run(keytest).instructions;
+    });
+    std::printf("machine: %d KEYTEST.COM runs (%llu instructions each) in %.2f s: %.2f ms per run\n", runs,
+                static_cast<unsigned long long>(total / runs), t, t * 1000 / runs);
+}
