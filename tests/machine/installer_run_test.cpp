@@ -27,8 +27,9 @@ TEST(InstallerRun, WritesTheFourFilesWithTheirStamps)
     rows.push_back({"stray keys at each prompt are dropped", installer_scenario("x \x1b\r7\r"), {stranger}});
     rows.back().setup.files.push_back(stranger);
     rows.push_back({"old copies are emptied and rewritten", installer_scenario("\r\r"), {}});
-    for (const char* old : {"A:\\MACRO.COM", "A:\\KEYQUILL.DOC", "A:\\PRINTDOC.BAT"})
-        rows.back().setup.files.push_back(file(old, std::string(old[3] == 'K' ? 3 : 70000, '\xcc'), 1, 0x21));
+    for (const auto& [path, size] : {std::pair{"A:\\MACRO.COM", 70000}, {"A:\\KEYQUILL.DOC", 3},
+                                     {"A:\\PRINTDOC.BAT", 9000}})
+        rows.back().setup.files.push_back(file(path, std::string(size, '\xcc'), 0x0001, 0x0021));
     rows.push_back({"DOS 2.00 is enough", installer_scenario("\r\r"), {}});
     rows.back().setup.dos_major = 2;
     rows.back().setup.dos_minor = 0;
