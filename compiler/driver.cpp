@@ -205,7 +205,7 @@ extern "C" __attribute__((externally_visible)) void program_main()
     } else if (existing.error != sys::dos_error::file_not_found) {
         file_failure(existing.error, data_name);
     }
-    c.reader.line = 1;
+    // The line counter is 1 from start_compilation: nothing has been read.
     sys::Result data = sys::create(data_name, 0);
     if (!data.ok()) file_failure(data.error, data_name);
     data_handle = data.value;

@@ -5,9 +5,9 @@ namespace keyquill::compiler {
 const char text_banner[] =
     "Keyquill; Version 1.00\r\n"
     "Data File Compiler\r\n"
-    "Written for the Keyquill package\r\n"
+    "By the Keyquill team\r\n"
     "\n"
-    "Free to copy and to share.\r\n"
+    "(C) Keyquill\r\n"
     "\n\n$";
 const char text_source_prompt[] = "Enter source file [.SRC]: $";
 const char text_data_prompt_start[] = "Enter data file [$";

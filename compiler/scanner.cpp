@@ -27,20 +27,26 @@ KeyWord scan_expression_key(Compilation& c)
 
 KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
 {
-    const char* text = c.scanner.expression_text;
     while (*table != expression_key_table_end) {
-        // A name must end within 16 bytes; anything else is a damaged table.
-        uint8_t length = 0;
-        while (table[length]) {
-            if (++length == expression_text_limit) {
+        // Compare while passing over the name; it must end within 16 bytes,
+        // anything else is a damaged table.
+        const char* text = c.scanner.expression_text;
+        bool same = true;
+        uint8_t stored = 0;
+        for (; *table; ++table) {
+            if (++stored == expression_text_limit) {
                 set_internal_error(c, check_table_name);
                 return 0;
             }
+            if (*table & prefix_byte) {
+                for (const char* part = name_prefixes + (*table & ~prefix_byte); *part; ++part)
+                    same = same && *text++ == *part;
+            } else {
+                same = same && *text++ == char(*table);
+            }
         }
-        uint8_t i = 0;
-        while (i < length && table[i] == uint8_t(text[i])) ++i;
-        if (i == length && !text[i]) return key_number_table[table[length + 1]];
-        table += length + 2;
+        if (same && !*text) return key_number_word(table[1]);
+        table += 2;
     }
     set_error(c, error_key_not_found);
     return 0;

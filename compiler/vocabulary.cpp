@@ -2,7 +2,10 @@
 
 namespace keyquill::compiler {
 
-const KeyWord key_number_table[key_number_count] = {
+namespace {
+
+// `key number table`, as written here; the image holds it packed (below).
+constexpr KeyWord key_number_table[key_number_count] = {
     // 0-25 CTRLA to CTRLZ: the letter's key and its place in the alphabet
     0x1E01, 0x3002, 0x2E03, 0x2004, 0x1205, 0x2106, 0x2207, 0x2308, 0x1709, 0x240A,
     0x250B, 0x260C, 0x320D, 0x310E, 0x180F, 0x1910, 0x1011, 0x1312, 0x1F13, 0x1414,
@@ -39,7 +42,48 @@ const KeyWord key_number_table[key_number_count] = {
     0x0007, 0x0E08, 0x0F09, 0x000A, 0x1C0A, 0x1C0D, 0x0E7F, 0x2B1C, 0x1B1D, 0x071E, 0x0C1F,
 };
 
-namespace {
+// Packed: every scan byte, and the ASCII bytes that follow no rule. CTRLA
+// to CTRLZ have their place in the alphabet; key numbers 29 to 125 have 0.
+constexpr uint8_t letter_keys = 26;
+constexpr uint8_t first_plain_key = 29;
+constexpr uint8_t first_late_key = 126;
+constexpr uint8_t early_irregular = first_plain_key - letter_keys;
+
+constexpr std::array<uint8_t, key_number_count> pack_scans()
+{
+    std::array<uint8_t, key_number_count> scans{};
+    for (uint8_t n = 0; n < key_number_count; ++n) scans[n] = scan_of(key_number_table[n]);
+    return scans;
+}
+
+constexpr std::array<uint8_t, early_irregular + key_number_count - first_late_key> pack_irregular()
+{
+    std::array<uint8_t, early_irregular + key_number_count - first_late_key> ascii{};
+    for (uint8_t n = letter_keys; n < first_plain_key; ++n) ascii[n - letter_keys] = ascii_of(key_number_table[n]);
+    for (uint8_t n = first_late_key; n < key_number_count; ++n)
+        ascii[n - first_late_key + early_irregular] = ascii_of(key_number_table[n]);
+    return ascii;
+}
+
+constexpr std::array<uint8_t, key_number_count> key_scans = pack_scans();
+constexpr auto irregular_ascii = pack_irregular();
+
+constexpr KeyWord unpack(uint8_t n)
+{
+    uint8_t ascii = 0;
+    if (n < letter_keys) ascii = uint8_t(n + 1);
+    else if (n < first_plain_key) ascii = irregular_ascii[n - letter_keys];
+    else if (n >= first_late_key) ascii = irregular_ascii[n - first_late_key + early_irregular];
+    return make_key_word(key_scans[n], ascii);
+}
+
+constexpr bool packing_holds()
+{
+    for (uint8_t n = 0; n < key_number_count; ++n)
+        if (unpack(n) != key_number_table[n]) return false;
+    return true;
+}
+static_assert(packing_holds(), "the key number table no longer follows the packing rules");
 
 // Scan codes of the US keyboard's keys for the characters 20h to 7Eh; the
 // ASCII byte of each key word is the character itself.
@@ -61,6 +105,11 @@ const uint8_t keyboard_scan[last_keyboard_character - first_keyboard_character +
 };
 
 }  // namespace
+
+KeyWord key_number_word(uint8_t key_number)
+{
+    return unpack(key_number);
+}
 
 KeyWord character_key_word(uint8_t character)
 {

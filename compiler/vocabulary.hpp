@@ -23,11 +23,16 @@ inline constexpr uint8_t key_number_count = 161;
 inline constexpr uint8_t longest_key_name = 15;
 inline constexpr uint8_t expression_key_table_end = 0xFF;
 
-// `key number table`: the key word of each key number.
-extern const KeyWord key_number_table[key_number_count];
+// The `key number table`: the key word of each key number, 0 to 160.
+KeyWord key_number_word(uint8_t key_number);
 
 // The key word of a character 1Ch to FEh as text mode delivers it.
 KeyWord character_key_word(uint8_t character);
+
+// Leading parts shared by many names, stored as one byte: prefix_byte plus
+// the part's offset in this text. Name characters are all below 80h.
+inline constexpr char name_prefixes[] = "CTRL\0ALT\0SHIFT\0NUMERIC";
+inline constexpr uint8_t prefix_byte = 0x80;
 
 namespace detail {
 
@@ -82,10 +87,36 @@ constexpr size_t name_length(const char* name)
     return n;
 }
 
+// Length of the prefix that `name` starts with (see name_prefixes), or 0.
+constexpr size_t prefix_at(const char* name, size_t offset)
+{
+    const char* prefix = name_prefixes + offset;
+    size_t n = 0;
+    while (prefix[n] && prefix[n] == name[n]) ++n;
+    return prefix[n] ? 0 : n;
+}
+
+// A stored name: a prefix byte for a leading CTRL, ALT, SHIFT or NUMERIC,
+// then the rest of the name.
+struct StoredName {
+    uint8_t prefix;  // 0 when none
+    size_t skipped;  // characters the prefix byte stands for
+};
+
+constexpr StoredName stored_name(const char* name)
+{
+    for (size_t offset = 0; offset < sizeof name_prefixes - 1; offset += name_length(name_prefixes + offset) + 1)
+        if (size_t n = prefix_at(name, offset)) return StoredName{uint8_t(prefix_byte | offset), n};
+    return StoredName{0, 0};
+}
+
 constexpr size_t packed_size()
 {
     size_t size = 1;
-    for (const NamedKey& key : expression_keys) size += name_length(key.name) + 2;
+    for (const NamedKey& key : expression_keys) {
+        StoredName stored = stored_name(key.name);
+        size += (stored.prefix ? 1 : 0) + name_length(key.name) - stored.skipped + 2;
+    }
     return size;
 }
 
@@ -94,7 +125,9 @@ constexpr std::array<uint8_t, packed_size()> pack()
     std::array<uint8_t, packed_size()> table{};
     size_t at = 0;
     for (const NamedKey& key : expression_keys) {
-        for (const char* c = key.name; *c; ++c) table[at++] = uint8_t(*c);
+        StoredName stored = stored_name(key.name);
+        if (stored.prefix) table[at++] = stored.prefix;
+        for (const char* c = key.name + stored.skipped; *c; ++c) table[at++] = uint8_t(*c);
         table[at++] = 0;
         table[at++] = key.key_number;
     }
@@ -107,7 +140,7 @@ constexpr std::array<uint8_t, packed_size()> pack()
 inline constexpr uint8_t expression_key_count = sizeof detail::expression_keys / sizeof detail::expression_keys[0];
 
 // `expression key table`, packed as the scanner reads it: each entry is the
-// name, a 0 byte and the key number; a byte FFh follows the last entry.
+// stored name, a 0 byte and the key number; a byte FFh follows the last entry.
 inline constexpr std::array<uint8_t, detail::packed_size()> expression_key_table = detail::pack();
 
 }  // namespace keyquill::compiler

@@ -7,7 +7,7 @@
 namespace keyquill::compiler {
 
 struct ExpressionKeyEntry {
-    const char* name;  // NUL-terminated, inside the expression key table
+    const char* name;  // the whole name, NUL-terminated; lives as long as the program
     uint8_t key_number;
     KeyWord key_word;
     bool directive;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include "common/data_file_check.hpp"
+#include "compiler/vocabulary_listing.hpp"
 #include "compiler_test_io.hpp"
 
 namespace {
@@ -205,9 +206,8 @@ TEST(CompileLimits, EveryNameTwiceAsMacroKeyFitsTheTableAndEveryRepeatIsFound)
     std::string source = head;
     int definitions = 0;
     for (int round = 0; round < 2; ++round)
-        for (const uint8_t* entry = expression_key_table.data(); *entry != expression_key_table_end;
-             entry += std::strlen(reinterpret_cast<const char*>(entry)) + 2, ++definitions)
-            source += "{KEY}{" + std::string(reinterpret_cast<const char*>(entry)) + "}{START}a{STOP}";
+        for (uint8_t i = 0; i < expression_key_count; ++i, ++definitions)
+            source += "{KEY}{" + std::string(expression_key_entry(i).name) + "}{START}a{STOP}";
     Source run(source);
     run.compile();
     EXPECT_EQ(run.c->macro_keys.entries, key_number_count);

@@ -119,7 +119,8 @@ TEST(Vocabulary, ScannerYieldsEveryNamesKeyWord)
 
 TEST(Vocabulary, KeyWordsAreDistinctPerKeyNumberAndNeverZero)
 {
-    std::set<KeyWord> seen(std::begin(key_number_table), std::end(key_number_table));
+    std::set<KeyWord> seen;
+    for (int n = 0; n < key_number_count; ++n) seen.insert(key_number_word(uint8_t(n)));
     EXPECT_EQ(seen.size(), size_t(key_number_count));
     EXPECT_EQ(seen.count(0), 0u);
 }
