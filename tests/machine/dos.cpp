@@ -165,6 +165,12 @@ static void wait_for_input(Machine::Impl& m)
 
 void Machine::Impl::read_key(bool echo)
 {
+    if (pending_scan) {
+        set_al(pending_scan);
+        pending_scan = 0;
+        return;
+    }
+    if (setup.console_reads_keyboard) return read_console_key(ah());
     uint8_t c;
     if (!console_input(c)) {
         wait_for_input(*this);
@@ -182,49 +188,84 @@ void Machine::Impl::read_key(bool echo)
 // beeps at a full buffer; Ctrl-C goes to INT 23h.
 void Machine::Impl::line_input()
 {
+    uint32_t buffer = linear(reg(UC_X86_REG_DS), reg(UC_X86_REG_DX));
+    if (rd8(buffer) == 0) return;
+    if (setup.console_reads_keyboard) return read_console_key(0x0A);
     size_t end = input.find_first_of("\r\x03", input_at);
     if (end == std::string::npos) {
         wait_for_input(*this);
         return;
     }
-    uint32_t buffer = linear(reg(UC_X86_REG_DS), reg(UC_X86_REG_DX));
-    uint8_t size = rd8(buffer);
-    if (size == 0) return;
-    uint8_t n = 0;
-    for (;;) {
-        uint8_t c;
+    uint8_t n = 0, c;
+    do {
         console_input(c);
-        if (c == '\r') break;
-        if (c == 0x03) {
-            ctrl_c(0x0A);
-            return;
-        }
+        if (c == 0x03) return ctrl_c(0x0A);
         if (c == 0x00) {  // an extended key: DOS uses it for editing
             console_input(c);
             continue;
         }
-        if (c == 0x08) {
-            if (n > 0) {
-                --n;
-                out.console += "\b \b";
-            }
-            continue;
-        }
-        if (n + 1 >= size) {
-            console_out(0x07);
-            continue;
-        }
-        wr8(buffer + 2 + n++, c);
-        if (c < 0x20) {
-            console_out('^');
-            console_out(uint8_t(c + 0x40));
-        } else {
-            console_out(c);
-        }
+    } while (!line_char(buffer, n, c));
+}
+
+// One typed character of 0Ah; true when the line is complete.
+bool Machine::Impl::line_char(uint32_t buffer, uint8_t& n, uint8_t c)
+{
+    if (c == '\r') {
+        wr8(buffer + 2 + n, '\r');
+        wr8(buffer + 1, n);
+        console_out('\r');
+        return true;
     }
-    wr8(buffer + 2 + n, '\r');
-    wr8(buffer + 1, n);
-    console_out('\r');
+    if (c == 0x08) {
+        if (n > 0) {
+            --n;
+            out.console += "\b \b";
+        }
+        return false;
+    }
+    if (n + 1 >= rd8(buffer)) {
+        console_out(0x07);
+        return false;
+    }
+    wr8(buffer + 2 + n++, c);
+    if (c < 0x20) {
+        console_out('^');
+        console_out(uint8_t(c + 0x40));
+    } else {
+        console_out(c);
+    }
+    return false;
+}
+
+// As DOS's console driver does, a read takes its key through the INT 16h
+// vector, so a program's keyboard hook sees DOS's reads too.
+void Machine::Impl::read_console_key(uint8_t fn)
+{
+    if (console_read.fn != fn || fn != 0x0A) console_read.n = 0;
+    console_read.fn = fn;
+    console_read.ax = reg(UC_X86_REG_AX);
+    console_read.buffer = linear(reg(UC_X86_REG_DS), reg(UC_X86_REG_DX));
+    set(UC_X86_REG_AX, 0x0000);
+    jump(Machine::rom_segment, rom::console_stub);
+}
+
+void Machine::Impl::after_console_key()
+{
+    uint16_t key = reg(UC_X86_REG_AX);
+    uint8_t c = uint8_t(key), fn = console_read.fn;
+    set(UC_X86_REG_AX, console_read.ax);
+    console_read.fn = 0;
+    if (c == 0x03 && fn != 0x07) return ctrl_c(fn);
+    if (fn != 0x0A) {
+        if (c == 0) pending_scan = uint8_t(key >> 8);
+        if (fn == 0x01) console_out(c);
+        set_al(c);
+        return;
+    }
+    if (c != 0 && line_char(console_read.buffer, console_read.n, c)) return;
+    console_read.fn = 0x0A;  // the line goes on: the next key
+    set(UC_X86_REG_AX, 0x0000);
+    jump(Machine::rom_segment, rom::console_stub);
 }
 
 // ------------------------------------------------------------ Ctrl-C

@@ -82,6 +82,10 @@ struct Scenario {
 
     std::vector<uint16_t> keys;             // BIOS key words, oldest first
     std::string input;                      // console bytes for 01h/08h/0Ah/3Fh on handle 0
+    // 01h/07h/08h/0Ah read keys through INT 16h instead (as DOS's console
+    // driver does, so a keyboard hook such as the player sees them);
+    // an extended key gives 0 and then its scan code.
+    bool console_reads_keyboard = false;
     std::vector<Fault> faults;
     std::vector<Break> breaks;
 

@@ -80,6 +80,13 @@ std::vector<Row> rows()
     Scenario critical_dos2 = critical;
     critical_dos2.dos_major = 2;
 
+    auto keyboard = [](std::vector<uint16_t> keys) {
+        Scenario s;
+        s.console_reads_keyboard = true;
+        s.keys = std::move(keys);
+        return s;
+    };
+
     return {
         {"create, write, close, read back", " cC:\\A.TXT w5 x oC:\\A.TXT r10 x",
          "c=0005\r\nw=0005\r\nx=0000\r\no=0005\r\nr=0005 abcde\r\nx=0000\r\n", {}, {file("C:\\A.TXT", "abcde")}},
@@ -127,6 +134,12 @@ std::vector<Row> rows()
          input("abcdefg\r")},
         {"0Ah takes back a character on backspace", " l9", "ab\b \bc\rl=0002 ac\r\n", input("ab\bc\r")},
         {"console input runs out: waiting for a key", " k", "", {}, {}, Ending::waiting_for_key},
+        {"08h from the keyboard: an extended key gives 0, then its scan code", " k k k",
+         "k=0000\r\nk=003B\r\nk=0061\r\n", keyboard({0x3B00, 0x1E61})},
+        {"0Ah from the keyboard", " l9", "ab\rl=0002 ab\r\n", keyboard({0x1E61, 0x3062, 0x1C0D})},
+        {"Ctrl-C from the keyboard ends the program", " k v", "^C\r\n", keyboard({0x2E03}), {},
+         Ending::terminated, 0, 1},
+        {"the keyboard runs dry: waiting for a key", " k", "", keyboard({}), {}, Ending::waiting_for_key},
         {"Ctrl-C at 08h: DOS's own handler ends the program", " k v", "^C\r\n", input("\x03"), {},
          Ending::terminated, 0, 1},
         {"Ctrl-C at 0Ah: a handler's IRET repeats the request", " B0 l9 b",

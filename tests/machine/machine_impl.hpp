@@ -22,9 +22,12 @@ enum Continuation : uint8_t {
     after_break_handler,     // a program's INT 23h handler returned
     after_critical_handler,  // a program's INT 24h handler answered
     caller_stub_done,        // Machine::interrupt's caller stub
+    console_key,             // DOS's console read got a key through INT 16h
     count
 };
+// An `int n` placed just before a continuation, so its return lands there.
 inline constexpr uint16_t caller_stub = continuations + caller_stub_done * stub_size - 2;
+inline constexpr uint16_t console_stub = continuations + console_key * stub_size - 2;
 }  // namespace rom
 
 // DOS's own data: the segment DOS 2 leaves in SS after 4B00h, the device
@@ -108,6 +111,9 @@ struct Machine::Impl {
     Pending ctrl_c_pending, critical_pending;
     bool in_critical = false;
     uint16_t child_exit = 0;         // 4Dh
+    // A console read waiting for its key from INT 16h (console_reads_keyboard).
+    struct ConsoleRead { uint8_t fn = 0; uint16_t ax = 0; uint32_t buffer = 0; uint8_t n = 0; } console_read;
+    uint8_t pending_scan = 0;        // an extended key's second byte for the next read
 
     explicit Impl(const Scenario& s);
     ~Impl();
@@ -169,6 +175,9 @@ struct Machine::Impl {
     void critical_error(uint16_t call, FaultState& f);
     void after_critical();
     void line_input();
+    bool line_char(uint32_t buffer, uint8_t& n, uint8_t c);
+    void read_console_key(uint8_t fn);
+    void after_console_key();
     void read_key(bool echo);
 
     // Files (dos_files.cpp).

@@ -102,6 +102,22 @@ TEST(Break, BeforeARequestGoesToTheProgramsHandlerAndLeavesTheRequestAlone)
     EXPECT_EQ(run_keytest(true), plain);
 }
 
+TEST(Hook, DossConsoleReadsPassThroughAHookedVector)
+{
+    Scenario s;
+    s.files = {machine::dos_file("MPROBE.COM")};
+    s.console_reads_keyboard = true;
+    s.keys = {0x1E61, 0x1C0D};
+    Machine m(s);
+    // At 0050:0000: pushf; call far [cs:20h]; inc al; iret -- the old vector at 0050:0020.
+    m.poke(0x50, 0, {0x9C, 0x2E, 0xFF, 0x1E, 0x20, 0x00, 0xFE, 0xC0, 0xCF});
+    machine::FarPtr old = m.vector(0x16);
+    m.poke(0x50, 0x20, {uint8_t(old.offset), uint8_t(old.offset >> 8), uint8_t(old.segment), uint8_t(old.segment >> 8)});
+    m.set_vector(0x16, {0, 0x50});
+    ASSERT_EQ(m.start("MPROBE.COM", " k k"), 0);
+    EXPECT_EQ(m.run().console, "k=0062\r\nk=000E\r\n");
+}
+
 struct BreakRow {
     const char* what;
     std::vector<uint8_t> code;

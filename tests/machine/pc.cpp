@@ -43,6 +43,8 @@ Machine::Impl::Impl(const Scenario& s) : setup(s), drives(s)
         uint8_t stub[] = {0xCD, 0xF0, 0xCF};
         write(linear(Machine::rom_segment, uint16_t(rom::continuations + k * rom::stub_size)), stub, 3);
     }
+    uint8_t console_int[] = {0xCD, 0x16};
+    write(linear(Machine::rom_segment, rom::console_stub), console_int, 2);
     wr16(0x413, 640);  // BIOS data area: memory size in KB
 
     for (const Fault& f : s.faults) faults.push_back({f, f.repeats});
@@ -241,6 +243,7 @@ void Machine::Impl::on_interrupt(uint32_t intno)
             case rom::after_break_handler: after_ctrl_c(); return;
             case rom::after_critical_handler: after_critical(); return;
             case rom::caller_stub_done: stop(Ending::terminated); return;
+            case rom::console_key: after_console_key(); return;
             }
         }
     }

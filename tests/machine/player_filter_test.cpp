@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include "machine.hpp"
 
+// libunicorn keeps some translation-block bookkeeping when code is written
+// over translated code (each interrupt() call writes its caller stub).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
+
 namespace {
 
 using machine::Ending;
