@@ -1,6 +1,8 @@
 // The player's messages, read from the assembly text that defines its
 // message table: each label's .ascii lines, in the order the table's .word
 // line lists the labels.
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -53,8 +55,13 @@ std::vector<ProgramMessage> player_messages(const std::string& assembly)
     std::istringstream in(assembly);
     while (std::getline(in, line)) {
         std::string code = trimmed_both(line);
+        // A label is an identifier before a colon, not a colon inside a text.
         size_t colon = code.find(':');
-        std::string label = colon == std::string::npos ? "" : code.substr(0, colon);
+        if (colon != std::string::npos &&
+            !std::all_of(code.begin(), code.begin() + long(colon),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+            colon = std::string::npos;
+        std::string label = colon == std::string::npos || colon == 0 ? "" : code.substr(0, colon);
         std::string rest = colon == std::string::npos ? code : trimmed_both(code.substr(colon + 1));
         if (!label.empty() && rest.rfind(".ascii", 0) == 0 && ascii_text(rest, text)) {
             last_label = label;
