@@ -87,6 +87,25 @@ TEST(InstallerRun, DosOneGetsTheWrongVersionText)
     EXPECT_TRUE(o.notes.empty()) << o.notes.front();
 }
 
+// Before anything else, an 8086 or 286 is refused in 8086-safe code, and
+// the ending works on DOS 1.x too.
+TEST(InstallerRun, OlderProcessorsAreRefused)
+{
+    REQUIRE_PACKAGE();
+    for (const uint16_t processor : {86, 286})  // 86: the 8086
+        for (const uint8_t dos : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << processor << " on DOS " << int(dos));
+            Scenario s = installer_scenario("\r\r");
+            s.processor = processor;
+            s.dos_major = dos;
+            const machine::Outcome o = machine::run(s);
+            EXPECT_EQ(o.console, "Needs a 386 or later.\r\n");
+            EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << " " << o.crash_reason;
+            EXPECT_EQ(o.termination_type, 0);
+            EXPECT_TRUE(drive_files(o, 'A').empty());
+        }
+}
+
 TEST(InstallerRun, FloppyImageHoldsWhatTheInstallerWrites)
 {
     REQUIRE_PACKAGE();
