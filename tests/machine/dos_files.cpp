@@ -122,6 +122,7 @@ void Machine::Impl::read_file()
     const auto& data = of->file->data;
     uint32_t k = of->position >= data.size() ? 0 : std::min<uint32_t>(n, uint32_t(data.size() - of->position));
     write(to, data.data() + of->position, k);
+    flush_code(to, to + k);  // an overlay read over code already run
     of->position += k;
     ok(uint16_t(k));
 }

@@ -295,6 +295,7 @@ void Machine::Impl::terminate(uint8_t code, uint8_t type, uint16_t keep)
     child_exit = uint16_t(type << 8 | code);
     in_critical = false;
     if (p.root) {
+        open_requests.clear();
         out.exit_code = code;
         out.termination_type = type;
         stop(type == 3 ? Ending::stayed_resident : Ending::terminated);

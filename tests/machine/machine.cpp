@@ -61,7 +61,8 @@ Machine::~Machine() { delete impl_; }
 uint16_t Machine::start(std::string_view program, std::string_view tail)
 {
     Impl& m = *impl_;
-    if (!m.processes.empty()) throw std::logic_error("a program is still running");
+    if (m.has_program) throw std::logic_error("a program is still running");
+    m.processes.clear();  // what a crashed program left
     std::vector<uint8_t> bytes;
     uint8_t fcb1[16], fcb2[16];
     m.tail_and_fcbs(tail, bytes, fcb1, fcb2);
@@ -92,8 +93,12 @@ void Machine::add_break(const Break& at)
 Registers Machine::interrupt(uint8_t n, const Registers& in)
 {
     Impl& m = *impl_;
+    // A program waiting for a key keeps its registers for when it runs on.
     bool had = m.has_program;
     uint16_t cs = m.resume_cs, ip = m.resume_ip;
+    uc_context* saved = nullptr;
+    uc_context_alloc(m.uc, &saved);
+    uc_context_save(m.uc, saved);
     uint8_t stub[] = {0xCD, n};
     uint32_t at = Impl::linear(rom_segment, rom::caller_stub);
     m.write(at, stub, 2);
@@ -121,6 +126,8 @@ Registers Machine::interrupt(uint8_t n, const Registers& in)
     back.gs = m.reg(UC_X86_REG_GS);
     back.ss = m.reg(UC_X86_REG_SS);
     back.ip = m.reg(UC_X86_REG_IP);
+    uc_context_restore(m.uc, saved);
+    uc_context_free(saved);
     m.has_program = had;
     m.resume_cs = cs;
     m.resume_ip = ip;

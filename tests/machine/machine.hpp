@@ -10,6 +10,14 @@
 //     add keys, run on, start the next program while a resident one stays,
 //     call an interrupt from a caller stub and compare the registers).
 //
+// A scenario in a few lines (designated initialisers in declaration order):
+//   machine::Outcome o = machine::run({
+//       .program = "KEYTEST.COM", .tail = " 0 1",
+//       .files = {machine::dos_file("KEYTEST.COM")},
+//       .keys = {0x3B00},
+//       .faults = {{.call = 0x40, .nth = 2, .kind = machine::FaultKind::short_write, .code = 3}}});
+//   EXPECT_EQ(o.console, "..."); EXPECT_EQ(o.ending, machine::Ending::waiting_for_key);
+//
 // Adding a test: put a file named <area>_<what>_test.cpp in tests/machine/
 // (compiler_..., player_..., installer_..., machine_...). The CMakeLists
 // there turns every *_test.cpp into its own GoogleTest program linked with
@@ -127,7 +135,9 @@ struct FarPtr {
     bool operator==(const FarPtr&) const = default;
 };
 
-// A program's INT 16h instruction and the moment control came back past it.
+// An INT 16h instruction outside the BIOS's own stubs (a program's, a
+// caller stub's, DOS's console reads) and the moment control came back past
+// it with the stack as before. Counts are the machine's since it was built.
 struct KeyRequest {
     uint16_t ax_in = 0, ax_out = 0;
     uint64_t issued_at = 0;      // instruction count at the INT
@@ -150,7 +160,10 @@ struct Outcome {
     std::vector<KeyRequest> key_requests;   // every one since the machine was built
     unsigned critical_errors = 0;    // INT 24h raised
     unsigned breaks_to_bios = 0;     // Ctrl-Breaks that reached the BIOS's own INT 1Bh
-    std::vector<std::string> notes;  // unsupported calls, calls not allowed inside INT 24h, ...
+    // Unsupported DOS calls, DOS calls made inside an INT 24h handler (DOS
+    // allows only 01h-0Ch, 30h and 59h there), an INT 24h handler returning
+    // with a moved stack.
+    std::vector<std::string> notes;
 
     const File* file(std::string_view path) const;  // nullptr when absent
 };
@@ -182,7 +195,9 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     // Loads a program from the drives as the shell's child. The error is a
-    // DOS code (2 not found, 8 no memory, 11 bad format) or 0.
+    // DOS code (2 not found, 8 no memory, 11 bad format) or 0. A program
+    // that ended, stayed resident or crashed makes room for the next; one
+    // still waiting for a key is a logic_error.
     uint16_t start(std::string_view program, std::string_view tail);
     // Runs until the program ends, waits for a key, crashes or the budget
     // runs out. After waiting_for_key, add keys or input and run again.
@@ -190,8 +205,8 @@ public:
 
     void add_keys(const std::vector<uint16_t>& keys);
     void add_input(std::string_view bytes);
-    void add_fault(const Fault& fault);
-    void add_break(const Break& at);
+    void add_fault(const Fault& fault);    // nth counts the calls since the machine was built
+    void add_break(const Break& at);       // at_instruction counts from the next run's start
 
     // Calls INT n from a caller stub with these registers (SS:SP must be a
     // usable stack) and returns the registers as they came back. The

@@ -195,6 +195,25 @@ TEST(Registers, OnlyAxAndTheFlagsOfACheckChange)
     EXPECT_EQ(m.last_outcome().ending, Ending::waiting_for_key);
 }
 
+TEST(Registers, ACallerStubLeavesAWaitingProgramAsItWas)
+{
+    Scenario s;
+    s.files = {machine::dos_file("KEYTEST.COM")};
+    s.keys = {0x1E61};
+    Machine m(s);
+    ASSERT_EQ(m.start("KEYTEST.COM", " 0 0"), 0);
+    ASSERT_EQ(m.run().ending, Ending::waiting_for_key);
+    machine::Registers check;
+    check.eax = 0x0100;
+    check.ss = 0x2000;
+    check.esp = 0xFFF0;
+    EXPECT_EQ(m.interrupt(0x16, check).eflags & 0x40, 0x40u);  // nothing waiting
+    m.add_keys({0x3062});
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.ending, Ending::terminated);
+    EXPECT_EQ(o.console, "00 AX=3062 KEPT\r\n");
+}
+
 struct CrashRow {
     const char* what;
     std::vector<uint8_t> code;

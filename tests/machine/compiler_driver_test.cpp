@@ -1,0 +1,223 @@
+// COMPILER.COM as shipped, in the emulated PC: every DOS failure the driver
+// meets, at each file operation, with its exact report, exit code and what
+// it leaves on disk; DOS 1.x; and the instructions it spends per source byte.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <optional>
+#include "compiler/driver_texts.hpp"
+#include "machine.hpp"
+
+namespace {
+
+using machine::Fault;
+using machine::FaultKind;
+
+const std::string six_lines =
+    "{BREAK}={OFF}\r\n{MACROTOGGLE}={CTRLF10}\r\n{KEY}={ALT D} lists the directory\r\n"
+    "{START}\r\ndir /w{ENTER}\r\n{STOP}\r\n";
+const std::vector<uint8_t> six_lines_data = {0x01, 0x00, 0x67, 0x00, 0x20, 0x64, 0x20, 0x69, 0x17, 0x72, 0x13,
+                                             0x20, 0x39, 0x2F, 0x35, 0x77, 0x11, 0x0D, 0x1C, 0x00, 0x00};
+constexpr uint16_t source_time = 0x5A3C, source_date = 0x2A21;
+
+// A body long enough for block writes: 600 keystrokes, 1,211 bytes stored.
+const std::string long_source = "{BREAK}={ON}{KEY}{F1}{START}" + std::string(600, 'a') + "{STOP}";
+
+std::string banner()
+{
+    std::string text = keyquill::compiler::text_banner;
+    return text.substr(0, text.find('$'));
+}
+
+const std::string compiling = "Compiling... please wait.\r\n\n";
+std::string failed(int errors)
+{
+    return std::to_string(errors) +
+           " error(s) occurred.\r\n\r\nCompile unsuccessful. Fix error(s) and\r\n   try again.\r\n\n";
+}
+const std::string succeeded = "1 macro(s) defined.\r\n\r\nCompile complete. Exiting to DOS.\r\n";
+std::string file_block(const std::string& message, const std::string& name)
+{
+    return message + "\r\n\"" + name + "\"\r\nCompile cancelled.\r\n\r\n";
+}
+std::string fatal(const std::string& message)
+{
+    return message + "\r\nCompile cancelled.\r\n\r\n";
+}
+
+std::vector<uint8_t> bytes_of(const std::string& s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+enum class Left { absent, unchanged, compiled };
+
+struct Row {
+    const char* name;
+    std::string source;
+    bool data_exists;            // an old EX.KEY is on C: before the run
+    std::vector<Fault> faults;
+    std::string console;         // after the banner
+    uint8_t exit_code;
+    Left left;
+};
+
+class CompilerDos : public testing::TestWithParam<Row> {};
+
+machine::Scenario scenario(const std::string& source, bool data_exists)
+{
+    machine::Scenario s;
+    s.program = "C:\\COMPILER.COM";
+    s.tail = " EX EX";
+    s.files = {machine::dos_file("COMPILER.COM"),
+               machine::File{"C:\\EX.SRC", bytes_of(source), 0, source_time, source_date}};
+    if (data_exists) s.files.push_back(machine::File{"C:\\EX.KEY", bytes_of("old"), 0, 0x1111, 0x2222});
+    s.input = "\r";  // Enter at the overwrite warning
+    return s;
+}
+
+TEST_P(CompilerDos, Row)
+{
+    const Row& row = GetParam();
+    machine::Scenario s = scenario(row.source, row.data_exists);
+    s.faults = row.faults;
+    machine::Outcome out = machine::run(s);
+    ASSERT_EQ(out.ending, machine::Ending::terminated) << name(out.ending) << " " << out.crash_reason;
+    std::string warning = row.data_exists
+        ? "WARNING: A file with the same filename\r\nas your data file already exists! File\r\n"
+          "will be overwritten. Press {ENTER} to\r\ncontinue, or {CTRL C} to cancel compile.\r\n\n"
+        : "";
+    std::string expected = row.console;
+    if (expected.rfind("$W", 0) == 0) expected = warning + expected.substr(2);
+    EXPECT_EQ(out.console, banner() + expected);
+    EXPECT_EQ(out.exit_code, row.exit_code);
+    const machine::File* data = out.file("C:\\EX.KEY");
+    switch (row.left) {
+    case Left::absent: EXPECT_EQ(data, nullptr); break;
+    case Left::unchanged:
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->data, bytes_of("old"));
+        break;
+    case Left::compiled:
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->data, six_lines_data);
+        EXPECT_EQ(data->time, source_time);
+        EXPECT_EQ(data->date, source_date);
+        break;
+    }
+    const machine::File* src = out.file("C:\\EX.SRC");
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->data, bytes_of(row.source));  // never written
+}
+
+Fault fail(uint16_t call, uint16_t code, unsigned nth = 1)
+{
+    return Fault{call, nth, FaultKind::fail, code};
+}
+
+const std::string not_found = "Source file not found:";
+const std::string lines7 = "7 source line(s) read.\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Rows, CompilerDos, testing::Values(
+    Row{"compiles", six_lines, false, {}, compiling + lines7 + succeeded, 0, Left::compiled},
+    Row{"replaces_after_the_warning", six_lines, true, {}, "$W" + compiling + lines7 + succeeded, 0, Left::compiled},
+    // opening the source
+    Row{"source_not_found", six_lines, false, {fail(0x3D, 2)}, file_block(not_found, "EX.SRC") + failed(1), 1, Left::absent},
+    Row{"source_path_not_found", six_lines, false, {fail(0x3D, 3)}, file_block("Path not found:", "EX.SRC") + failed(1), 1, Left::absent},
+    Row{"source_too_many_files", six_lines, false, {fail(0x3D, 4)},
+        file_block("Too many files opened under DOS.\r\nError occurred attempting to open:", "EX.SRC") + failed(1), 1, Left::absent},
+    Row{"source_access_denied", six_lines, false, {fail(0x3D, 5)},
+        file_block("Access denied for opening file:", "EX.SRC") + failed(1), 1, Left::absent},
+    Row{"source_other_error", six_lines, false, {fail(0x3D, 6)}, fatal("Error accessing diskette.") + failed(1), 1, Left::absent},
+    // the existence test, the close after it, the create
+    Row{"existence_test_fails", six_lines, true, {fail(0x3D, 3, 2)},
+        file_block("Path not found:", "EX.KEY") + failed(1), 1, Left::unchanged},
+    Row{"close_after_existence_test_fails", six_lines, true, {fail(0x3E, 6)},
+        fatal("Error accessing diskette.") + failed(1), 1, Left::unchanged},
+    Row{"create_denied", six_lines, true, {fail(0x3C, 5)},
+        "$W" + file_block("Access denied for opening file:", "EX.KEY") + failed(1), 1, Left::unchanged},
+    Row{"create_fails_without_old_file", six_lines, false, {fail(0x3C, 4)},
+        file_block("Too many files opened under DOS.\r\nError occurred attempting to open:", "EX.KEY") + failed(1), 1, Left::absent},
+    // the first read and the finish
+    Row{"first_read_fails", six_lines, false, {fail(0x3F, 5)},
+        fatal("Error reading source file.") + "1 source line(s) read.\r\n" + failed(1), 1, Left::absent},
+    Row{"get_stamp_fails", six_lines, false, {fail(0x5700, 6)},
+        compiling + fatal("Error accessing diskette.") + failed(1), 1, Left::absent},
+    Row{"source_close_fails", six_lines, false, {fail(0x3E, 6)},
+        compiling + fatal("Error accessing diskette.") + failed(1), 1, Left::absent},
+    Row{"final_write_fails", six_lines, false, {fail(0x40, 5)},
+        compiling + fatal("Error writing data file.") + failed(1), 1, Left::absent},
+    Row{"final_write_short", six_lines, false, {Fault{0x40, 1, FaultKind::short_write, 4}},
+        compiling + "Disk is full. Compile cancelled.\r\n\r\n" + lines7 + failed(1), 1, Left::absent},
+    Row{"delete_fails_after_a_source_error", "", false, {fail(0x41, 5)},
+        compiling + fatal("End of file encounter unexpected.") + "1 source line(s) read.\r\n" +
+            file_block("Access denied for opening file:", "EX.KEY") + failed(2), 1, Left::unchanged},
+    // during the compile
+    Row{"block_write_short_then_final_write_short", long_source, false,
+        {Fault{0x40, 1, FaultKind::short_write, 100}, Fault{0x40, 2, FaultKind::short_write, 0}},
+        compiling + "Disk is full. Compile cancelled.\r\n\r\n" + "1 source line(s) read.\r\n" + failed(1), 1, Left::absent},
+    Row{"block_write_fails_then_final_write_fails", long_source, false, {fail(0x40, 5), fail(0x40, 5, 2)},
+        compiling + fatal("Error writing data file.") + fatal("Error writing data file.") + failed(2), 1, Left::absent}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CompilerDosOnly, DeleteFailureLeavesTheDataFileAsWritten)
+{
+    machine::Scenario s = scenario("", false);
+    s.faults = {fail(0x41, 5)};
+    machine::Outcome out = machine::run(s);
+    const machine::File* data = out.file("C:\\EX.KEY");
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->data.empty());
+    EXPECT_EQ(out.exit_code, 1);
+}
+
+TEST(CompilerDosOnly, DiskThatFillsDuringTheCompile)
+{
+    machine::Scenario s = scenario(long_source, false);
+    uint32_t used = 0;
+    for (const machine::File& f : s.files) used += uint32_t(f.data.size());
+    s.drives = {{'A'}, {'C', used + 600}};
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.console, banner() + compiling + "Disk is full. Compile cancelled.\r\n\r\n" +
+                               "1 source line(s) read.\r\n" + failed(1));
+    EXPECT_EQ(out.exit_code, 1);
+    EXPECT_EQ(out.file("C:\\EX.KEY"), nullptr);
+}
+
+TEST(CompilerDosOnly, DosOneEndsWithoutAnExitCodeService)
+{
+    machine::Scenario s = scenario(six_lines, false);
+    s.dos_major = 1;
+    s.dos_minor = 10;
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.ending, machine::Ending::terminated);
+    EXPECT_EQ(out.console, banner() + fatal("Invaild DOS Version.") + failed(1));
+    EXPECT_EQ(out.file("C:\\EX.KEY"), nullptr);
+}
+
+TEST(CompilerDosOnly, PromptsWithRedirectedInput)
+{
+    machine::Scenario s = scenario(six_lines, false);
+    s.tail = "";
+    s.input = "\rEX\r\r";
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.console, banner() + "Enter source file [.SRC]: \r" + "Enter source file [.SRC]: EX\r\n" +
+                               "Enter data file [EX.KEY]: \r\r\n\r\n" + compiling + lines7 + succeeded);
+    EXPECT_EQ(out.exit_code, 0);
+}
+
+TEST(CompilerDosFigures, InstructionsPerSourceByte)
+{
+    std::string source = "{BREAK}={ON}\r\n";
+    for (char c = 'A'; c <= 'Z'; ++c)
+        source += std::string("{KEY}{ALT") + c + "} a comment on this macro\r\n{START}copy a:*.* b: /v{ENTER}"
+                  "\tdir{ENTER}{STOP}\r\n" + std::string(400, '-') + "\r\n";
+    machine::Scenario s = scenario(source, false);
+    machine::Outcome out = machine::run(s);
+    ASSERT_EQ(out.exit_code, 0) << out.console;
+    machine::Scenario empty = scenario("{BREAK}={ON}{KEY}{F1}{START}a{STOP}", false);
+    uint64_t fixed = machine::run(empty).instructions;
+    std::printf("COMPILER.COM: %zu source bytes, %.1f instructions per source byte\n", source.size(),
+                double(out.instructions - fixed) / double(source.size()));
+}
+
+}  // namespace
