@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <optional>
-#include "compiler/driver_texts.hpp"
 #include "machine.hpp"
 
 namespace {
@@ -24,8 +23,7 @@ const std::string long_source = "{BREAK}={ON}{KEY}{F1}{START}" + std::string(600
 
 std::string banner()
 {
-    std::string text = keyquill::compiler::text_banner;
-    return text.substr(0, text.find('$'));
+    return "Keyquill; Version 1.00\r\nData File Compiler\r\nBy the Keyquill team\r\n\n(C) Keyquill\r\n\n\n";
 }
 
 const std::string compiling = "Compiling... please wait.\r\n\n";
@@ -49,7 +47,7 @@ std::vector<uint8_t> bytes_of(const std::string& s)
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-enum class Left { absent, unchanged, compiled };
+enum class Left { absent, unchanged, compiled, left_empty };
 
 struct Row {
     const char* name;
@@ -96,6 +94,10 @@ TEST_P(CompilerDos, Row)
     case Left::unchanged:
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->data, bytes_of("old"));
+        break;
+    case Left::left_empty:  // created, nothing written, the delete refused
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(data->data.empty());
         break;
     case Left::compiled:
         ASSERT_NE(data, nullptr);
@@ -150,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CompilerDos, testing::Values(
         compiling + "Disk is full. Compile cancelled.\r\n\r\n" + lines7 + failed(1), 1, Left::absent},
     Row{"delete_fails_after_a_source_error", "", false, {fail(0x41, 5)},
         compiling + fatal("End of file encounter unexpected.") + "1 source line(s) read.\r\n" +
-            file_block("Access denied for opening file:", "EX.KEY") + failed(2), 1, Left::unchanged},
+            file_block("Access denied for opening file:", "EX.KEY") + failed(2), 1, Left::left_empty},
     // during the compile
     Row{"block_write_short_then_final_write_short", long_source, false,
         {Fault{0x40, 1, FaultKind::short_write, 100}, Fault{0x40, 2, FaultKind::short_write, 0}},
@@ -158,17 +160,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, CompilerDos, testing::Values(
     Row{"block_write_fails_then_final_write_fails", long_source, false, {fail(0x40, 5), fail(0x40, 5, 2)},
         compiling + fatal("Error writing data file.") + fatal("Error writing data file.") + failed(2), 1, Left::absent}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CompilerDosOnly, DeleteFailureLeavesTheDataFileAsWritten)
-{
-    machine::Scenario s = scenario("", false);
-    s.faults = {fail(0x41, 5)};
-    machine::Outcome out = machine::run(s);
-    const machine::File* data = out.file("C:\\EX.KEY");
-    ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->data.empty());
-    EXPECT_EQ(out.exit_code, 1);
-}
 
 TEST(CompilerDosOnly, DiskThatFillsDuringTheCompile)
 {
