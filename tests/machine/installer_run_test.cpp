@@ -106,6 +106,24 @@ TEST(InstallerRun, OlderProcessorsAreRefused)
         }
 }
 
+// The stack at 0:015Ah grows down towards the banner, which ends with its
+// 1Ah. What the installer itself uses must leave room for DOS's own pushes
+// on entry to INT 21h and for a hardware interrupt or two.
+TEST(InstallerRun, StackStaysClearOfTheBanner)
+{
+    REQUIRE_PACKAGE();
+    machine::Machine m(installer_scenario("\r\r"));
+    ASSERT_EQ(m.start("C:\\KEYQUILL.EXE", ""), 0);
+    const uint16_t image = uint16_t(m.last_program_psp() + 0x10);
+    uint16_t banner_end = 0;
+    while (m.byte(image, banner_end) != 0x1A) ++banner_end;
+    m.watch_stack(image, 0x15A);
+    const machine::Outcome o = m.run();
+    ASSERT_EQ(o.exit_code, 0) << o.console;
+    constexpr uint16_t reserve = 96;  // DOS's register pushes plus interrupts
+    EXPECT_LE(m.stack_depth() + reserve, 0x15A - (banner_end + 1)) << "stack used: " << m.stack_depth();
+}
+
 TEST(InstallerRun, FloppyImageHoldsWhatTheInstallerWrites)
 {
     REQUIRE_PACKAGE();
