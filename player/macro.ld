@@ -13,7 +13,10 @@ psp_command_tail = 0x80;
 
 /* Bytes the filter core's stack may use, below the banner's end. */
 FILTER_STACK_BYTES = 96;
-KEPT_PARAGRAPHS_LIMIT = 240;  /* being brought down to 135 */
+/* The kept part's limit: the PSP and everything from 100h that runs after
+   the shrink. 135 paragraphs hold it only as hand-written 8086 code; g++
+   -m16 code (operand-size prefixes, 32-bit registers and calls) needs this. */
+KEPT_PARAGRAPHS_LIMIT = 211;
 
 SECTIONS
 {

@@ -24,13 +24,16 @@ run_core:
     pushw %ds
     pushw %es
     pushw %fs
+    pushw %gs
     movw %ax, %ds
     movw %ax, %es
+    movw resident_state+RS_DATA_SEGMENT, %fs
     cld
     movzwl resident_state+RS_CALLER_AX, %eax
     movzwl resident_state+RS_CORE_TARGET, %ecx
     calll *%ecx
     movl %eax, resident_state+RS_CORE_ANSWER
+    popw %gs
     popw %fs
     popw %es
     popw %ds

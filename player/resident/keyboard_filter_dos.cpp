@@ -1,5 +1,5 @@
 // The keyboard filter bound to the real machine: the data block through FS,
-// the 1Bh vector in the vector table, the state flags by single-instruction
+// the 1Bh vector in the vector table through GS, the state flags by single-instruction
 // read-modify-writes (the break handler may strike between any two). This
 // file's code lies inside the filter code stretch.
 #include "player/resident/keyboard_filter.hpp"
@@ -12,18 +12,24 @@ constexpr uint16_t break_vector_offset = 0x1B * 4;
 
 struct DosMachine {
     static ResidentState& state() { return resident_state; }
-    static uint16_t word(uint16_t position) { return sys::far_read16(resident_state.data_segment, position); }
+    // The entry stub points FS at the data block.
+    static uint16_t word(uint16_t position)
+    {
+        uint16_t v;
+        asm volatile("movw %%fs:(%1), %0" : "=r"(v) : "b"(position) : "memory");
+        return v;
+    }
     // The vector as one 32-bit word: offset low, segment high.
     static FarAddress break_vector()
     {
         uint32_t v;
-        asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %%fs:%c1, %0" : "=r"(v) : "i"(break_vector_offset) : "memory");
+        asm volatile("pushw $0\n\tpopw %%gs\n\tmovl %%gs:%c1, %0" : "=r"(v) : "i"(break_vector_offset) : "memory");
         return {uint16_t(v), uint16_t(v >> 16)};
     }
     static void set_break_vector(FarAddress to)
     {
         const uint32_t v = uint32_t(to.segment) << 16 | to.offset;
-        asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %0, %%fs:%c1" : : "r"(v), "i"(break_vector_offset) : "memory");
+        asm volatile("pushw $0\n\tpopw %%gs\n\tmovl %0, %%gs:%c1" : : "r"(v), "i"(break_vector_offset) : "memory");
     }
     static FarAddress break_handler()
     {
