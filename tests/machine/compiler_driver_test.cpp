@@ -196,6 +196,101 @@ TEST(CompilerDosOnly, PromptsWithRedirectedInput)
     EXPECT_EQ(out.exit_code, 0);
 }
 
+const std::string warning =
+    "WARNING: A file with the same filename\r\nas your data file already exists! File\r\n"
+    "will be overwritten. Press {ENTER} to\r\ncontinue, or {CTRL C} to cancel compile.\r\n\n";
+
+TEST(CompilerDosWarning, LettersAndExtendedKeysDoNothingEnterGoesOn)
+{
+    machine::Scenario s = scenario(six_lines, true);
+    s.input.clear();
+    s.console_reads_keyboard = true;
+    s.keys = {0x1E61, 0x3B00, 0x4800, 0x1C0D};
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.console, banner() + warning + compiling + lines7 + succeeded);
+    EXPECT_EQ(out.exit_code, 0);
+    EXPECT_EQ(out.file("C:\\EX.KEY")->data, six_lines_data);
+}
+
+TEST(CompilerDosWarning, CtrlCEndsTheRunAndLeavesTheDataFile)
+{
+    machine::Scenario s = scenario(six_lines, true);
+    s.input.clear();
+    s.console_reads_keyboard = true;
+    s.keys = {0x1E61, 0x2E03, 0x1C0D};
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.ending, machine::Ending::terminated);
+    EXPECT_EQ(out.console.rfind(banner() + warning, 0), 0u) << out.console;
+    EXPECT_EQ(out.console.find("Compiling"), std::string::npos);
+    EXPECT_EQ(out.file("C:\\EX.KEY")->data, bytes_of("old"));
+}
+
+TEST(CompilerDosWarning, ReadOnlyDataFileIsRefusedAtTheCreate)
+{
+    machine::Scenario s = scenario(six_lines, true);
+    s.files.back().attributes = 0x01;
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.console, banner() + warning + file_block("Access denied for opening file:", "EX.KEY") + failed(1));
+    EXPECT_EQ(out.exit_code, 1);
+    EXPECT_EQ(out.file("C:\\EX.KEY")->data, bytes_of("old"));
+}
+
+struct TailRow {
+    const char* name;
+    std::string tail;
+    std::string input;
+    std::string console;  // after the banner, up to the report of the missing source
+    std::string source;   // the name the report shows
+    std::string message = not_found;  // DOS's answer to that name
+};
+
+class CompilerDosTail : public testing::TestWithParam<TailRow> {};
+
+// No source file exists: every row ends in the report that names the file
+// the driver tried to open, which shows how the names were formed.
+TEST_P(CompilerDosTail, Row)
+{
+    const TailRow& row = GetParam();
+    machine::Scenario s;
+    s.program = "C:\\COMPILER.COM";
+    s.tail = row.tail;
+    s.input = row.input;
+    s.files = {machine::dos_file("COMPILER.COM")};
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.console, banner() + row.console + file_block(row.message, row.source) + failed(1));
+    EXPECT_EQ(out.exit_code, 1);
+}
+
+const std::string data_prompt = "Enter data file [";
+
+INSTANTIATE_TEST_SUITE_P(Rows, CompilerDosTail, testing::Values(
+    TailRow{"blank_foo", " FOO", "\r", data_prompt + "FOO.KEY]: \r\r\n\r\n", "FOO.SRC"},
+    TailRow{"own_extension", " FOO.TXT", "\r", data_prompt + "FOO.KEY]: \r\r\n\r\n", "FOO.TXT"},
+    TailRow{"dot_in_directory", " C:\\MY.DIR\\FOO", "\r", data_prompt + "C:\\MY.KEY]: \r\r\n\r\n", "C:\\MY.DIR\\FOO", "Path not found:"},
+    TailRow{"empty_default_repeats", " ..\\FOO", "\rX\r",
+            data_prompt + ".KEY]: \r\r\n\r\n" + data_prompt + ".KEY]: X\r\r\n\r\n", "..\\FOO"},
+    TailRow{"three_words", " FOO BAR BAZ", "", "", "FOO.SRC"},
+    TailRow{"first_character_skipped", "XFOO BAR", "", "", "FOO.SRC"},
+    TailRow{"tab_inside", " FOO\tBAR", "\r", data_prompt + "FOO\tBAR.KEY]: \r\r\n\r\n", "FOO\tBAR.SRC", "Path not found:"},
+    TailRow{"blanks_only", "    ", "FOO\r\r",
+            "Enter source file [.SRC]: FOO\r\n" + data_prompt + "FOO.KEY]: \r\r\n\r\n", "FOO.SRC"},
+    TailRow{"typed_source_with_blank", "", "FOO BAR\r\r",
+            "Enter source file [.SRC]: FOO BAR\r\n" + data_prompt + "FOO BAR.KEY]: \r\r\n\r\n", "FOO.SRC"},
+    TailRow{"source_of_123", " " + std::string(123, 'A'), "BC\r",
+            data_prompt + "AA.KEY]: B\a\r\r\n\r\n"  /* DOS beeps at the refused C */, std::string(123, 'A') + ".SRC"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CompilerDosTail, SourceTextOf124IsTooBig)
+{
+    machine::Scenario s;
+    s.program = "C:\\COMPILER.COM";
+    s.tail = " " + std::string(124, 'A');
+    s.files = {machine::dos_file("COMPILER.COM")};
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.console, banner() + fatal("Command line too big.") + failed(1));
+    EXPECT_EQ(out.exit_code, 1);
+}
+
 TEST(CompilerDosFigures, InstructionsPerSourceByte)
 {
     std::string source = "{BREAK}={ON}\r\n";
