@@ -55,6 +55,13 @@ void Machine::Impl::dos_service()
         ctrl_c(call);
         return;
     }
+    // Reading the keyboard, DOS also looks for a typed-ahead Ctrl-C at
+    // every console call and acts on it there.
+    if (setup.console_reads_keyboard && is_console_call(fn) && !keys.empty() && uint8_t(keys.front()) == 0x03) {
+        keys.pop_front();
+        ctrl_c(call);
+        return;
+    }
     if (fn == 0x40) {
         write_file(f && f->fault.kind == FaultKind::short_write ? f : nullptr);
         return;

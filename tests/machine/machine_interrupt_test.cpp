@@ -248,6 +248,8 @@ TEST_P(Crash, EndsTheRunWithWhereItHappened)
 INSTANTIATE_TEST_SUITE_P(Rows, Crash,
     testing::Values(CrashRow{"divide by zero", {0x31, 0xC9, 0xF7, 0xF1}, Ending::crashed, "divide error", 0x102},
                     CrashRow{"a jump to 0:0", {0xEA, 0, 0, 0, 0}, Ending::crashed, "vector table", 0},
+                    CrashRow{"an invalid opcode", {0x90, 0x0F, 0x0B}, Ending::crashed, "Invalid instruction", 0x101},
+                    CrashRow{"a halt", {0xFB, 0xF4}, Ending::crashed, "halted", 0x101},
                     CrashRow{"an endless loop", {0xEB, 0xFE}, Ending::out_of_budget, "", 0}));
 
 // The entry prologue refuses processors older than the 386.

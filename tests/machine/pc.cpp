@@ -338,8 +338,10 @@ Outcome Machine::Impl::run()
             resume_ip = reg(UC_X86_REG_IP);
             continue;
         }
-        // The run ended without a stop (the `until` address): treat as a crash.
-        crash(reg(UC_X86_REG_CS), reg(UC_X86_REG_IP), "left the emulator");
+        // The engine ends a run at HLT; nothing would ever wake this PC.
+        uint16_t cs = reg(UC_X86_REG_CS), ip = reg(UC_X86_REG_IP);
+        bool halted = rd8(linear(cs, uint16_t(ip - 1))) == 0xF4;
+        crash(cs, uint16_t(halted ? ip - 1 : ip), halted ? "halted" : "left the emulator");
         break;
     }
     if (out.ending != Ending::waiting_for_key && out.ending != Ending::out_of_budget &&
