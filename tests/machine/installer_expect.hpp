@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "machine.hpp"
 
@@ -115,6 +117,30 @@ inline void expect_files(const std::vector<File>& got, const std::vector<File>& 
                 EXPECT_EQ(g.time, w.time) << w.path << ": time word";
                 EXPECT_EQ(g.date, w.date) << w.path << ": date word";
             }
+}
+
+// KEYQUILL.EXE laid out again by the build's own tool with another manual.
+inline std::vector<uint8_t> package_with_manual(const std::vector<uint8_t>& manual)
+{
+    const std::filesystem::path dos = KEYQUILL_DOS_DIR;
+    const std::filesystem::path work = std::filesystem::temp_directory_path() /
+                                       ("kq-package-" + std::to_string(::getpid()) + "-" + std::to_string(manual.size()));
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work / "floppy");
+    for (const char* name : {"KEYQUILL.SEG", "MACRO.COM", "COMPILER.COM"})
+        std::filesystem::copy_file(dos / name, work / name);
+    std::filesystem::copy_file(std::string(KEYQUILL_SOURCE_DIR) + "/payload/PRINTDOC.BAT", work / "PRINTDOC.BAT");
+    {
+        std::ofstream out(work / "KEYQUILL.DOC", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(manual.data()), std::streamsize(manual.size()));
+    }
+    // The tool takes a DOS-sized command line: short names from its own folder.
+    const std::string command = "cd '" + work.string() + "' && '" + (dos / ".." / "bin" / "keyquill_package").string() +
+                                "' KEYQUILL.SEG MACRO.COM COMPILER.COM KEYQUILL.DOC PRINTDOC.BAT OUT.EXE floppy";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<uint8_t> exe = read_bytes((work / "OUT.EXE").string());
+    std::filesystem::remove_all(work);
+    return exe;
 }
 
 // A blank 360 KB diskette in A: (its free bytes), KEYQUILL.EXE on C:.

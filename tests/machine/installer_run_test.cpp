@@ -124,6 +124,27 @@ TEST(InstallerRun, StackStaysClearOfTheBanner)
     EXPECT_LE(m.stack_depth() + reserve, 0x15A - (banner_end + 1)) << "stack used: " << m.stack_depth();
 }
 
+// A manual that fits one write request leaves the second one empty: the
+// package is laid out again around a short stand-in manual (test data,
+// never shipped) and installs it whole.
+TEST(InstallerRun, ShortManualTakesOneRequest)
+{
+    REQUIRE_PACKAGE();
+    for (const size_t size : {size_t(0), size_t(1000), size_t(65535)}) {
+        SCOPED_TRACE(testing::Message() << "manual of " << size << " bytes");
+        std::vector<uint8_t> manual(size);
+        for (size_t i = 0; i < size; ++i) manual[i] = uint8_t('a' + i % 26);
+        Scenario s = installer_scenario("\r\r");
+        s.files = {File{"C:\\KEYQUILL.EXE", package_with_manual(manual)}};
+        const machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.console, success_console());
+        EXPECT_EQ(o.exit_code, 0);
+        std::vector<File> want = carried();
+        want[2].data = manual;
+        expect_files(drive_files(o, 'A'), sorted(want));
+    }
+}
+
 TEST(InstallerRun, FloppyImageHoldsWhatTheInstallerWrites)
 {
     REQUIRE_PACKAGE();
