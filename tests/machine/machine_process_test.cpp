@@ -54,6 +54,19 @@ TEST(Exec, Dos2LeavesTheParentOnDossOwnStackDos3KeepsIt)
     }
 }
 
+TEST(Exec, TheEnvironmentBlockTheParentNamesIsCopied)
+{
+    std::vector<uint8_t> image = exec_and_look_at_ss;
+    image[0x2B] = 0x50;  // the parameter block's environment: segment 0050h
+    Machine m(probe({bytes_file("C:\\EXEC.COM", image)}));
+    const std::string env("ABC=1\0\0", 7);
+    m.poke(0x50, 0, std::vector<uint8_t>(env.begin(), env.end()));
+    ASSERT_EQ(m.start("EXEC.COM", " N T"), 0);  // the child gets the parent's own tail
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.console, "N=ABC=1\r\nT=[ N T]\r\n");
+    EXPECT_EQ(o.exit_code, 0);
+}
+
 // An MZ image: one relocation (the data segment), SS:SP from the header;
 // prints "EXE ok" and exits with SS - CS (3).
 std::vector<uint8_t> small_exe(uint16_t minalloc = 0x10)
