@@ -19,10 +19,12 @@ def clusters(n):
     return (n + CLUSTER - 1) // CLUSTER * CLUSTER
 
 
-# (what, bytes left free for the manual): it stops in the first piece, or in the second.
+# (what, bytes left free for the manual): it stops in the first piece, or
+# half way through the second.
+manual_size = len(expected["KEYQUILL.DOC"])
 CASES = [
-    ("manual's first piece", clusters(30000)),
-    ("manual's second piece", clusters(65535) + 2 * CLUSTER),
+    ("manual's first piece", clusters(min(30000, manual_size // 2))),
+    ("manual's second piece", clusters(65535) + (manual_size - 65536) // 2 // CLUSTER * CLUSTER),
 ]
 
 for what, manual_room in CASES:
