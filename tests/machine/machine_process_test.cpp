@@ -103,6 +103,36 @@ TEST(Exe, TooLittleMemoryForItsMinimumIsCode8)
     EXPECT_EQ(machine::run(s).console, "z=0000\r\nE!8\r\n");
 }
 
+struct EndRow {
+    const char* what;
+    std::vector<uint8_t> code;
+    uint8_t exit_code;
+};
+
+void PrintTo(const EndRow& row, std::ostream* os) { *os << row.what; }
+
+class Termination : public testing::TestWithParam<EndRow> {};
+
+TEST_P(Termination, TerminatesAndPutsBackTheVectors)
+{
+    Machine m(probe({bytes_file("C:\\END.COM", GetParam().code)}));
+    machine::FarPtr rom23 = m.vector(0x23);
+    ASSERT_EQ(m.start("END.COM", ""), 0);
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << o.crash_reason;
+    EXPECT_EQ(o.exit_code, GetParam().exit_code);
+    EXPECT_EQ(m.vector(0x23), rom23);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Termination,
+    testing::Values(EndRow{"INT 20h", {0xCD, 0x20}, 0},
+                    EndRow{"a RET from the top of the stack reaches INT 20h", {0xC3}, 0},
+                    EndRow{"function 00h", {0xB4, 0x00, 0xCD, 0x21}, 0},
+                    // 25h points 23h at DS:1234h, 35h reads it back; the exit code is BL.
+                    EndRow{"25h sets a vector, 35h reads it, DOS puts it back at the end",
+                           {0xB8, 0x23, 0x25, 0xBA, 0x34, 0x12, 0xCD, 0x21, 0xB8, 0x23, 0x35, 0xCD, 0x21,
+                            0x88, 0xD8, 0xB4, 0x4C, 0xCD, 0x21}, 0x34}));
+
 TEST(Psp, IsBuiltAsDosBuildsIt)
 {
     Machine m(probe());

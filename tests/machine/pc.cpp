@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t memory_size = 0x110000;  // 1 MiB and the wrap-around above it
 constexpr uint32_t never = 0x1FFFFF;        // an `until` no code reaches
-constexpr uint16_t flag_cf = 0x0001, flag_zf = 0x0040, flag_tf = 0x0100, flag_if = 0x0200;
+constexpr uint16_t flag_cf = 0x0001, flag_tf = 0x0100, flag_if = 0x0200;
 
 void intr_hook(uc_engine*, uint32_t intno, void* m) { static_cast<Machine::Impl*>(m)->on_interrupt(intno); }
 void code_hook(uc_engine*, uint64_t address, uint32_t, void* m) { static_cast<Machine::Impl*>(m)->on_code(address); }
