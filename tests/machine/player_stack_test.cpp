@@ -1,0 +1,121 @@
+// MACRO.COM's own stacks on the emulated PC: start-up, the unload sequence
+// (also from Ctrl-C inside the program) and the messages stay inside the
+// 100-byte stack area; the filter core stays inside the banner's bytes it
+// borrows as its stack, above the command tail's 6 bytes of growth.
+#include <fstream>
+#include <sstream>
+#include <gtest/gtest.h>
+#include "machine.hpp"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
+
+namespace {
+
+using machine::Ending;
+using machine::Fault;
+using machine::FaultKind;
+using machine::File;
+using machine::Machine;
+using machine::Scenario;
+
+uint16_t map_symbol(const std::string& symbol)
+{
+    std::ifstream in(std::string(KEYQUILL_DOS_DIR) + "/MACRO.COM.map");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string address, name;
+        if (words >> address >> name && name == symbol) return uint16_t(std::stoul(address, nullptr, 16));
+    }
+    ADD_FAILURE() << symbol << " not in MACRO.COM.map";
+    return 0;
+}
+
+constexpr uint16_t stack_bytes = 100;
+constexpr uint16_t tail_area_end = 0x106;  // 80h + 128 + 6
+
+const std::vector<uint8_t> f1_file{0x00, 0x00, 0x71, 0x00, 0x3B, 0x78, 0x2D, 0x79, 0x15, 0x00, 0x00};
+
+struct Row {
+    const char* what;
+    std::string tail;
+    std::string input{};
+    std::vector<Fault> faults{};
+};
+
+class StartUpStack : public testing::TestWithParam<Row> {};
+
+// Stack use is read from a fill pattern: the lowest byte no longer holding
+// it is as deep as the stack went.
+constexpr uint8_t fill = 0xA5;
+
+uint16_t lowest_changed(const Machine& m, uint16_t psp, uint16_t from, uint16_t top)
+{
+    const std::vector<uint8_t> now = m.bytes(psp, from, size_t(top - from));
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != fill) return uint16_t(from + i);
+    return top;
+}
+
+TEST_P(StartUpStack, StaysInItsArea)
+{
+    const Row& row = GetParam();
+    Scenario s;
+    s.files = {machine::dos_file("MACRO.COM"), machine::dos_file("KEYTEST.COM"), machine::dos_file("MPROBE.COM"),
+               File{"C:\\F1.KEY", f1_file}};
+    s.input = row.input;
+    s.faults = row.faults;
+    s.keys = {0x3B00, 0x1E61};
+    Machine m(s);
+    ASSERT_EQ(m.start("C:\\MACRO.COM", row.tail), 0);
+    const uint16_t psp = m.last_program_psp();
+    const uint16_t top = map_symbol("stack_top");
+    // the area and 64 bytes below it (the end of the message texts)
+    const uint16_t from = uint16_t(top - stack_bytes - 64);
+    const std::vector<uint8_t> below = m.bytes(psp, from, 64);
+    m.poke(psp, uint16_t(top - stack_bytes), std::vector<uint8_t>(stack_bytes, fill));
+    machine::Outcome o = m.run();
+    EXPECT_NE(o.ending, Ending::crashed) << o.crash_reason;
+    EXPECT_EQ(m.bytes(psp, from, 64), below) << "the stack ran below its area";
+    printf("%s: %u bytes of the start-up stack\n", row.what,
+           unsigned(top - lowest_changed(m, psp, uint16_t(top - stack_bytes), top)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartUpStack, testing::Values(
+    Row{"program run", " F1 KEYTEST.COM 0 1 0 0"},
+    Row{"file error after the load", " F1 KEYTEST.COM", "", {{0x3E, 1, FaultKind::fail, 6}}},
+    Row{"program not found", " F1 NOPROG.COM"},
+    Row{"Ctrl-C in the program, release refused", " F1 MPROBE.COM k", "\x03", {{0x49, 1, FaultKind::fail, 9}}},
+    Row{"resident", " F1 /D"}),
+    [](const testing::TestParamInfo<Row>& info) { return "row" + std::to_string(info.index); });
+
+TEST(FilterStack, StaysInTheBannerAboveTheTailArea)
+{
+    std::vector<uint8_t> file = f1_file;
+    // a miss through many declarations, then a match at the last: the deepest paths
+    for (uint16_t k = 0; k < 20; ++k) file.insert(file.end() - 0, {0x00, uint8_t(0x54 + k), 0x61, 0x1E, 0, 0});
+    Scenario s;
+    s.files = {machine::dos_file("MACRO.COM"), File{"C:\\M.KEY", file}};
+    Machine m(s);
+    ASSERT_EQ(m.start("C:\\MACRO.COM", " M /D"), 0);
+    const uint16_t psp = m.last_program_psp();
+    ASSERT_EQ(m.run().ending, Ending::stayed_resident);
+    const uint16_t top = map_symbol("filter_stack_top");
+    m.poke(psp, tail_area_end, std::vector<uint8_t>(top - tail_area_end, fill));
+    m.add_keys({0x3002, 0x6700, 0x7100, 0x3B00, 0x7100, 0x1E61});
+    machine::Registers in;
+    in.esp = 0xFFF0;
+    in.ss = 0x8000;
+    // a miss, a match at the 20th declaration, end of macro with toggle, toggle again
+    for (uint16_t ax : {0x0000, 0x0000, 0x0100, 0x0000, 0x0000}) {
+        in.eax = ax;
+        m.interrupt(0x16, in);
+        ASSERT_EQ(m.last_outcome().ending, Ending::terminated);
+    }
+    const uint16_t lowest = lowest_changed(m, psp, tail_area_end, top);
+    printf("filter core: %u bytes of its stack (room: %u)\n", unsigned(top - lowest), unsigned(top - tail_area_end));
+    EXPECT_LT(lowest, top);
+    EXPECT_GT(lowest, tail_area_end) << "the filter's stack reached the command tail's growth";
+}
+
+}  // namespace
