@@ -27,6 +27,12 @@
 // The built DOS images are read with image("MACRO.COM") (from the build's
 // dos folder, KEYQUILL_DOS_DIR) or put on a drive with dos_file(...).
 //
+// Not modelled: time (no timer ticks, INT 8/1Ch never come), video beyond
+// capturing INT 10h teletype output, the buffer flush and 0000h key word a
+// real BIOS leaves after Ctrl-Break, FCB file calls, directory calls
+// (39h-3Bh, 4Eh/4Fh), 8.3 truncation of longer names, sharing, and any
+// processor but the engine's (an 8086 or 286 only as PUSHF shows it).
+//
 // Conventions: paths are DOS paths ("C:\\MACRO.COM"); a path without a
 // drive is on C:, the current drive, in its root. Stamps are DOS's packed
 // time and date words. A DOS call is named by its AH function number, or
@@ -62,7 +68,7 @@ enum class FaultKind : uint8_t {
     critical_error,  // DOS raises INT 24h with DI = code and acts on the answer
 };
 
-// The nth call (counted from 1, per run of the machine) of `call` is hit.
+// The nth call of `call` (counted from 1 since the machine was built) is hit.
 struct Fault {
     uint16_t call;               // 0x40, 0x3D, 0x48, 0x4B00, 0x5701, ...
     unsigned nth = 1;
