@@ -16,7 +16,7 @@ FILTER_STACK_BYTES = 96;
 /* The kept part's limit: the PSP and everything from 100h that runs after
    the shrink. 135 paragraphs hold it only as hand-written 8086 code; g++
    -m16 code (operand-size prefixes, 32-bit registers and calls) needs this. */
-KEPT_PARAGRAPHS_LIMIT = 211;
+KEPT_PARAGRAPHS_LIMIT = 205;
 
 SECTIONS
 {
@@ -45,7 +45,7 @@ SECTIONS
         KEEP(*(.text.critical_error_wrapper))
         *messages.cpp.o(.text* .rodata*)
         KEEP(*(.rodata.player_message_table))
-        *services.cpp.o(.text* .rodata*)
+        *services.cpp.o(.text._ZN3sys12print_string* .text._ZN3sys10print_char* .text._ZN3sys4read* .text._ZN3sys5close* .text._ZN3sys4exit* .rodata*)
         *process.cpp.o(.text* .rodata*)
         *crt.cpp.o(.text* .rodata*)
         *(.data* .bss* COMMON)

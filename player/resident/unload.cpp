@@ -3,6 +3,7 @@
 // once, end. Safe to run twice for one load: after Ctrl-C ended the
 // player's program it runs again when the player resumes after 4B00h.
 #include "player/resident/unload.hpp"
+#include "player/resident/own_vectors.hpp"
 #include "player/resident/resident_globals.hpp"
 #include "player/startup/messages.hpp"
 #include "dos/far.hpp"
@@ -14,19 +15,12 @@ namespace {
 constexpr uint8_t keyboard_vector = 0x16;
 constexpr uint8_t break_vector = 0x1B;
 
-sys::FarPointer own(void (*handler)())
-{
-    return {uint16_t(reinterpret_cast<uintptr_t>(handler)), sys::code_segment()};
-}
-
-sys::FarPointer far(FarAddress a) { return {a.offset, a.segment}; }
-
 // Puts `previous` back if the vector still designates `handler`.
 bool put_back(uint8_t vector, void (*handler)(), FarAddress previous)
 {
     sys::interrupts_off();
-    const bool ours = sys::vector(vector) == own(handler);
-    if (ours) sys::set_vector(vector, far(previous));
+    const bool ours = vector_is_ours(vector, offset_of(handler));
+    if (ours) sys::set_vector(vector, {previous.offset, previous.segment});
     sys::interrupts_on();
     return ours;
 }

@@ -1,6 +1,7 @@
 // Start-up from the memory shrink on: data block, hooks, then the program
 // or staying resident.
 #include "player/startup/startup.hpp"
+#include "player/resident/own_vectors.hpp"
 #include "player/resident/resident_globals.hpp"
 #include "player/resident/unload.hpp"
 #include "player/startup/messages.hpp"
@@ -17,11 +18,6 @@ constexpr uint8_t option_break_off = 0x01;
 constexpr uint8_t option_stay_resident = 0x02;
 
 uint16_t paragraphs_for(uint16_t size) { return uint16_t(size / 16 + (size % 16 != 0)); }
-
-sys::FarPointer here(void (*handler)())
-{
-    return {uint16_t(reinterpret_cast<uintptr_t>(handler)), sys::code_segment()};
-}
 
 // DOS read (3Fh) into another segment.
 uint16_t read_far(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count)
@@ -94,9 +90,9 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t program)
     s.previous_keyboard = {hook.offset, hook.segment};
     const sys::FarPointer critical = sys::vector(critical_vector);
     s.previous_critical = {critical.offset, critical.segment};
-    sys::set_vector(keyboard_vector, here(keyboard_filter));
-    sys::set_vector(ctrl_c_vector, here(unload_entry));
-    sys::set_vector(critical_vector, here(critical_error_wrapper));
+    point_vector_at_us(keyboard_vector, offset_of(keyboard_filter));
+    point_vector_at_us(ctrl_c_vector, offset_of(unload_entry));
+    point_vector_at_us(critical_vector, offset_of(critical_error_wrapper));
     sys::interrupts_on();
 
     const uint8_t child_tail = command_tail::split_program(tail, program);
