@@ -146,11 +146,12 @@ void Machine::Impl::write_file(FaultState* short_write)
         of->written = true;
         return ok(0);
     }
+    // Growing the file, a gap left by a seek past its end takes room too.
     uint32_t end = of->position + n;
-    uint32_t grow = end > data.size() ? end - uint32_t(std::max<size_t>(data.size(), of->position)) : 0;
+    uint32_t grow = end > data.size() ? end - uint32_t(data.size()) : 0;
     uint32_t room = drives.free_bytes(of->path[0]);
     uint32_t k = n;
-    if (grow > room) k -= grow - room;
+    if (grow > room) k = grow - room >= n ? 0 : n - (grow - room);
     if (short_write) k = std::min<uint32_t>(k, short_write->fault.code);
     if (k) {
         if (data.size() < of->position + k) data.resize(of->position + k);

@@ -162,6 +162,8 @@ struct Outcome {
     FarPtr crash_at;             // CS:IP of the fault
     std::string crash_reason;
     std::vector<File> files;     // all drives after the run, sorted by path
+    std::vector<FarPtr> vectors; // the 256 interrupt vectors after the run
+    std::vector<Block> memory;   // the memory control block chain after the run
     uint64_t instructions = 0;
     std::vector<KeyRequest> key_requests;   // every one since the machine was built
     unsigned critical_errors = 0;    // INT 24h raised

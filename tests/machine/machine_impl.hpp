@@ -145,6 +145,7 @@ struct Machine::Impl {
     void stop(Ending e);
     void crash(uint16_t cs, uint16_t ip, std::string reason);
     Outcome run();
+    const Outcome& observe();        // files, memory and vectors into the outcome
     void on_interrupt(uint32_t intno);
     void on_code(uint64_t address);
     void older_processor_flags(uint64_t address);

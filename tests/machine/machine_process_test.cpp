@@ -122,6 +122,8 @@ TEST_P(Termination, TerminatesAndPutsBackTheVectors)
     EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << o.crash_reason;
     EXPECT_EQ(o.exit_code, GetParam().exit_code);
     EXPECT_EQ(m.vector(0x23), rom23);
+    EXPECT_EQ(o.vectors.at(0x23), rom23);
+    EXPECT_EQ(o.memory, m.memory_chain());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Termination,

@@ -315,8 +315,7 @@ Outcome Machine::Impl::run()
     budget_end = count + setup.budget;
     if (!has_program) {
         out.ending = Ending::terminated;
-        out.files = drives.list();
-        return out;
+        return observe();
     }
     for (;;) {
         stopping = false;
@@ -349,7 +348,14 @@ Outcome Machine::Impl::run()
         has_program = !processes.empty();
     if (out.ending == Ending::crashed) has_program = false;
     out.instructions = count - run_start;
+    return observe();
+}
+
+const Outcome& Machine::Impl::observe()
+{
     out.files = drives.list();
+    out.memory = chain();
+    for (unsigned n = 0; n < 256; ++n) out.vectors.push_back(vec(uint8_t(n)));
     return out;
 }
 

@@ -105,6 +105,11 @@ std::vector<Row> rows()
          {{0x4B00, 1, FaultKind::critical_error, 2}}},
         {"critical error while loading answered retry goes back to DOS", " F1 KEYTEST.COM", "", 0,
          Ending::terminated, f1, {{0x4B00, 1, FaultKind::critical_error, 2}}, 3, 1},
+        {"critical error while loading answered fail reaches DOS: a disk error", " F1 KEYTEST.COM",
+         "Error on disk access.\r\n\r\n", 128, Ending::terminated, f1, {{0x4B00, 1, FaultKind::critical_error, 2}},
+         3, 3},
+        {"critical error inside the program answered terminate ends only the program", " F1 MPROBE.COM oF1.KEY",
+         "", 0, Ending::terminated, f1, {{0x3D, 2, FaultKind::critical_error, 2}}},
         // DOS 2 offers no fail: the vectors go back at once and DOS ends the player
         {"critical error while loading on DOS 2", " F1 KEYTEST.COM", "", 0, Ending::terminated, f1,
          {{0x4B00, 1, FaultKind::critical_error, 2}}, 2},
@@ -124,6 +129,7 @@ TEST_P(Startup, EndsAsItShould)
     s.files = row.files;
     s.files.push_back(machine::dos_file("MACRO.COM"));
     s.files.push_back(machine::dos_file("KEYTEST.COM"));
+    s.files.push_back(machine::dos_file("MPROBE.COM"));
     s.faults = row.faults;
     s.dos_major = row.dos_major;
     s.critical_answer = row.critical_answer;
