@@ -32,13 +32,14 @@ uint16_t resize(uint16_t segment, uint16_t paragraphs)
 
 uint16_t execute(const char* program, ExecBlock* block)
 {
-    // DOS 2.x keeps no registers across 4B00h but CS:IP: every register is
-    // listed as changed, and the stack is the caller's to put back.
+    // DOS 3 loses BX and DX across 4B00h, and DOS 2 every register but
+    // CS:IP, its stack included: only a caller that saves SS:SP, EBP and
+    // the segment registers itself (as the player does) may use this on DOS 2.
     uint16_t ax;
     bool carry;
     asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(carry)
-                 : "a"(uint16_t(0x4B00)), "d"(program), "b"(block)
+                 : "=a"(ax), "=@ccc"(carry), "+d"(program), "+b"(block)
+                 : "a"(uint16_t(0x4B00))
                  : "memory", "ecx", "esi", "edi");
     return carry ? ax : 0;
 }
