@@ -1,16 +1,26 @@
 // INT 16h entry and INT 1Bh break handler: the two ends of the filter code
-// stretch. The entry saves the caller's SS:ESP and AX in the resident state
-// (no caller stack used), runs the C++ core on the filter's own stack, then
-// restores every register and acts on the core's outcome. Reads through the
-// previous handler happen on the caller's stack (3 words), so a keyboard
-// request made while that handler waits cannot clobber the private stack.
+// stretch. The entry saves the caller's SS:ESP and AX in the resident state,
+// runs the C++ core on the filter's own stack, then restores every register
+// and acts on the core's outcome. Reads through the previous handler happen
+// on the caller's stack (3 words), so a request made while that handler
+// waits cannot clobber the filter's stack; the save cells are only touched
+// with interrupts off, and a request from the player's own code (the core,
+// start-up, the unload sequence) is passed on untouched.
 #include "player/resident/resident_layout.h"
 
     .code16
     .section .stretch.entry, "ax"
     .globl keyboard_filter
 keyboard_filter:
-    sti
+    // interrupts are off here: the INT cleared IF
+    pushw %ax
+    pushw %bx
+    movw %ss, %ax
+    movw %cs, %bx
+    cmpw %ax, %bx
+    popw %bx
+    popw %ax
+    je pass_through
     movw $filter_request, %cs:resident_state+RS_CORE_TARGET
 run_core:
     movw %ax, %cs:resident_state+RS_CALLER_AX
@@ -20,6 +30,7 @@ run_core:
     movw %ax, %ss               // the next instruction runs before any interrupt
     movl $filter_stack_top, %esp
     pushfw
+    sti
     pushal
     pushw %ds
     pushw %es
@@ -32,12 +43,14 @@ run_core:
     movzwl resident_state+RS_CALLER_AX, %eax
     movzwl resident_state+RS_CORE_TARGET, %ecx
     calll *%ecx
+    cli                         // until the outcome is read from the cells
     movl %eax, resident_state+RS_CORE_ANSWER
     popw %gs
     popw %fs
     popw %es
     popw %ds
     popal
+    andw $~0x200, (%esp)        // the caller's flags, interrupts still off
     popfw
     lssl %cs:resident_state+RS_CALLER_ESP, %esp
     movw %cs:resident_state+RS_CALLER_AX, %ax

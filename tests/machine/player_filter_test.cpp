@@ -245,3 +245,24 @@ TEST(FilterFigures, InstructionsAndStack)
 }
 
 }  // namespace
+
+namespace {
+
+// A request made from the player's own segment (the core on its stack, or
+// start-up and unload on theirs) is passed on and never re-enters the core.
+TEST(FilterContract, RequestFromThePlayersOwnStackIsPassedOn)
+{
+    Resident r(data_file(0, 0xFFFF, {{F1, X}}));
+    r.m.add_keys({F1, F1});
+    Registers in = Resident::caller(0);
+    in.ss = r.psp;
+    in.esp = map_symbol("stack_top") - 8;
+    const std::vector<uint8_t> state = r.m.bytes(r.psp, map_symbol("resident_state"), 40);
+    Registers out = r.m.interrupt(0x16, in);
+    EXPECT_EQ(uint16_t(out.eax), F1);
+    EXPECT_EQ(r.m.bytes(r.psp, map_symbol("resident_state"), 40), state) << "the core ran";
+    out = r.m.interrupt(0x16, Resident::caller(0));
+    EXPECT_EQ(uint16_t(out.eax), X);
+}
+
+}  // namespace
