@@ -61,6 +61,8 @@ std::vector<Row> rows()
         {"first tail character is skipped unseen", "XF1 KEYTEST.COM", "", 0, Ending::terminated, f1},
         {"program without its extension is not found", " F1 KEYTEST", "File not found:\r\n\"KEYTEST\"\r\n\r\n",
          128, Ending::terminated, f1},
+        {"the program gets its tail, the player's FCBs and environment", "   F1    MPROBE.COM   T F N",
+         "T=[   T F N]\r\nF=0:F1          0:MPROBE  COM\r\nN=COMSPEC=C:\\COMMAND.COM\r\n", 0, Ending::terminated, f1},
         {"execution mode with {BREAK}={OFF}", " OFF KEYTEST.COM", "", 1, Ending::terminated, off},
         {"program not found after options 01h", " OFF NOPROG.COM", "File not found:\r\n\"NOPROG.COM\"\r\n\r\n",
          129, Ending::terminated, off},
