@@ -16,7 +16,7 @@ FILTER_STACK_BYTES = 96;
 /* The kept part's limit: the PSP and everything from 100h that runs after
    the shrink. 135 paragraphs hold it only as hand-written 8086 code; g++
    -m16 code (operand-size prefixes, 32-bit registers and calls) needs this. */
-KEPT_PARAGRAPHS_LIMIT = 207;
+KEPT_PARAGRAPHS_LIMIT = 205;
 
 SECTIONS
 {
@@ -38,6 +38,7 @@ SECTIONS
         filter_stretch_end = .;
         */startup/startup.cpp.o(.text* .rodata*)
         *command_tail.cpp.o(.text._ZN12command_tail13split_program* .text._ZN12command_tail12_GLOBAL*)
+        *crt.cpp.o(.text.memmove)
         KEEP(*(.text.run_program))
         KEEP(*(.text.continue_on_fresh_stack))
         *unload.cpp.o(.text* .rodata*)
@@ -47,7 +48,6 @@ SECTIONS
         KEEP(*(.rodata.player_message_table))
         *services.cpp.o(.text._ZN3sys12print_string* .text._ZN3sys10print_char* .text._ZN3sys4read* .text._ZN3sys5close* .text._ZN3sys4exit* .rodata*)
         *process.cpp.o(.text* .rodata*)
-        *crt.cpp.o(.text* .rodata*)
         *(.data* .bss* COMMON)
         kept_part_end = .;
     }

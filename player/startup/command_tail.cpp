@@ -9,45 +9,45 @@ namespace {
 constexpr uint8_t blank = ' ';
 
 // Moves area[from..to] (inclusive) so that it starts at `at`.
-void move(uint8_t* area, uint8_t from, uint8_t to, uint8_t at)
+void move(uint8_t* area, unsigned from, unsigned to, unsigned at)
 {
-    memmove(area + at, area + from, size_t(to - from + 1));
+    memmove(area + at, area + from, to - from + 1);
+}
+
+// The first position from `at` on, before `end`, whose character is (or,
+// with want_blank false, is not) a blank; `end` if there is none.
+unsigned find(const uint8_t* area, unsigned at, unsigned end, bool want_blank)
+{
+    while (at < end && (area[at] == blank) != want_blank) ++at;
+    return at;
 }
 
 }  // namespace
 
 uint8_t rewrite(uint8_t* area)
 {
-    const uint8_t length = area[0];
+    const unsigned length = area[0];
     if (length < 2 || length > longest_text) return 0;
-    uint8_t cr = uint8_t(1 + length);
+    unsigned cr = 1 + length;
 
-    uint8_t first = data_name;
-    while (first < cr && area[first] == blank) ++first;
-    if (first != data_name) {
-        move(area, first, cr, data_name);
-        cr = uint8_t(cr - (first - data_name));
-    }
+    const unsigned first = find(area, data_name, cr, false);
+    move(area, first, cr, data_name);
+    cr -= first - data_name;
 
-    uint8_t end = data_name;  // the blank after the data file name
-    while (end < cr && area[end] != blank) ++end;
+    unsigned end = find(area, data_name, cr, true);  // the blank after the data file name
     if (end == cr) return 0;
 
-    uint8_t next = uint8_t(end + 1);
-    while (next < cr && area[next] == blank) ++next;
-    if (next > end + 1) {
-        move(area, next, cr, uint8_t(end + 1));
-        cr = uint8_t(cr - (next - end - 1));
-    }
+    const unsigned next = find(area, end + 1, cr, false);
+    move(area, next, cr, end + 1);
+    cr -= next - (end + 1);
 
     bool dotted = false;
-    for (uint8_t i = end; i > data_name;)
-        if (area[--i] == '.') dotted = true;
+    for (unsigned i = data_name; i < end; ++i) dotted |= area[i] == '.';
     if (!dotted) {
-        move(area, end, cr, uint8_t(end + 4));
-        for (uint8_t i = 0; i < 4; ++i) area[end + i] = uint8_t(default_extension[i]);
-        end = uint8_t(end + 4);
-        cr = uint8_t(cr + 4);
+        move(area, end, cr, end + 4);
+        memcpy(area + end, default_extension, 4);
+        end += 4;
+        cr += 4;
     }
     area[end] = 0;
     area[0] = uint8_t(cr - 1);
@@ -58,16 +58,15 @@ uint8_t rewrite(uint8_t* area)
 
 uint8_t split_program(uint8_t* area, uint8_t program)
 {
-    const uint8_t cr = uint8_t(area[0] + 1);
-    uint8_t end = program;
-    while (end < cr && area[end] != blank) ++end;
+    const unsigned cr = area[0] + 1u;
+    const unsigned end = find(area, program, cr, true);
     if (end == cr) {
         area[cr] = 0;
         area[cr + 1] = 0;
         area[cr + 2] = '\r';
         return uint8_t(cr + 1);
     }
-    move(area, end, cr, uint8_t(end + 2));
+    move(area, end, cr, end + 2);
     area[end] = 0;
     area[end + 1] = uint8_t(cr - end);
     return uint8_t(end + 1);
