@@ -200,8 +200,8 @@ extern "C" __attribute__((externally_visible)) void program_main()
     if (existing.ok()) {
         if (uint16_t error = sys::close(existing.value)) file_failure(error, data_name);
         print(text_overwrite_warning);
-        while (sys::read_key() != enter_key) {
-        }
+        for (uint8_t key; (key = sys::read_key()) != enter_key;)
+            if (!key) sys::read_key();  // an extended key's scan code is no key of its own
     } else if (existing.error != sys::dos_error::file_not_found) {
         file_failure(existing.error, data_name);
     }

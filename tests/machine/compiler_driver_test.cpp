@@ -116,11 +116,21 @@ Fault fail(uint16_t call, uint16_t code, unsigned nth = 1)
     return Fault{call, nth, FaultKind::fail, code};
 }
 
+std::string empty_lines(int n)
+{
+    std::string lines;
+    while (n--) lines += "\r\n";
+    return lines;
+}
+
 const std::string not_found = "Source file not found:";
 const std::string lines7 = "7 source line(s) read.\r\n";
 
 INSTANTIATE_TEST_SUITE_P(Rows, CompilerDos, testing::Values(
     Row{"compiles", six_lines, false, {}, compiling + lines7 + succeeded, 0, Left::compiled},
+    // 1,244 lines, each ended by CR LF, count as 1,245
+    Row{"line_count_with_a_comma", six_lines + empty_lines(1244 - 6), false, {},
+        compiling + "1,245 source line(s) read.\r\n" + succeeded, 0, Left::compiled},
     Row{"replaces_after_the_warning", six_lines, true, {}, "$W" + compiling + lines7 + succeeded, 0, Left::compiled},
     // opening the source
     Row{"source_not_found", six_lines, false, {fail(0x3D, 2)}, file_block(not_found, "EX.SRC") + failed(1), 1, Left::absent},
@@ -150,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, CompilerDos, testing::Values(
         compiling + fatal("Error writing data file.") + failed(1), 1, Left::absent},
     Row{"final_write_short", six_lines, false, {Fault{0x40, 1, FaultKind::short_write, 4}},
         compiling + "Disk is full. Compile cancelled.\r\n\r\n" + lines7 + failed(1), 1, Left::absent},
+    Row{"final_write_short_after_a_source_error", "{BREAK}={ON}{KEY}{F1}{START}{XYZ}{STOP}", false,
+        {Fault{0x40, 1, FaultKind::short_write, 4}},
+        compiling + "Expression key not found:\r\n{XYZ}\r\nThis occurred on line: 1\r\n\r\n" +
+            "1 source line(s) read.\r\n" + failed(1), 1, Left::absent},
+    Row{"delete_fails_after_the_final_write_fails", six_lines, false, {fail(0x40, 5), fail(0x41, 5)},
+        compiling + fatal("Error writing data file.") + file_block("Access denied for opening file:", "EX.KEY") +
+            failed(2), 1, Left::left_empty},
     Row{"delete_fails_after_a_source_error", "", false, {fail(0x41, 5)},
         compiling + fatal("End of file encounter unexpected.") + "1 source line(s) read.\r\n" +
             file_block("Access denied for opening file:", "EX.KEY") + failed(2), 1, Left::left_empty},
@@ -225,6 +242,32 @@ TEST(CompilerDosWarning, CtrlCEndsTheRunAndLeavesTheDataFile)
     EXPECT_EQ(out.file("C:\\EX.KEY")->data, bytes_of("old"));
 }
 
+TEST(CompilerDosWarning, ScanCodeOfAnExtendedKeyIsNoEnter)
+{
+    machine::Scenario s = scenario(six_lines, true);
+    s.input.clear();
+    s.console_reads_keyboard = true;
+    s.keys = {0x0D00};  // 08h gives 00h, then 0Dh
+    machine::Outcome out = machine::run(s);
+    EXPECT_EQ(out.ending, machine::Ending::waiting_for_key) << name(out.ending);
+    EXPECT_EQ(out.console, banner() + warning);
+    EXPECT_EQ(out.file("C:\\EX.KEY")->data, bytes_of("old"));
+}
+
+TEST(CompilerDosWarning, CtrlCAtEitherPromptEndsBeforeAnyFileIsOpened)
+{
+    for (const char* input : {"\x03", "EX\r\x03"}) {
+        machine::Scenario s = scenario(six_lines, true);
+        s.tail = "";
+        s.input = input;
+        machine::Outcome out = machine::run(s);
+        EXPECT_EQ(out.ending, machine::Ending::terminated) << input;
+        EXPECT_EQ(out.termination_type, 1) << input;
+        EXPECT_EQ(out.console.find("WARNING"), std::string::npos) << out.console;
+        EXPECT_EQ(out.file("C:\\EX.KEY")->data, bytes_of("old"));
+    }
+}
+
 TEST(CompilerDosWarning, ReadOnlyDataFileIsRefusedAtTheCreate)
 {
     machine::Scenario s = scenario(six_lines, true);
@@ -276,6 +319,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, CompilerDosTail, testing::Values(
             "Enter source file [.SRC]: FOO\r\n" + data_prompt + "FOO.KEY]: \r\r\n\r\n", "FOO.SRC"},
     TailRow{"typed_source_with_blank", "", "FOO BAR\r\r",
             "Enter source file [.SRC]: FOO BAR\r\n" + data_prompt + "FOO BAR.KEY]: \r\r\n\r\n", "FOO.SRC"},
+    TailRow{"source_prompt_takes_61", "", std::string(62, 'S') + "\r\r",
+            "Enter source file [.SRC]: " + std::string(61, 'S') + "\a\r\n" + data_prompt +
+                std::string(61, 'S') + ".KEY]: \r\r\n\r\n", std::string(61, 'S') + ".SRC"},
+    TailRow{"trailing_blank_leaves_121", " FOO ", std::string(122, 'B') + "\r",
+            data_prompt + "FOO.KEY]: " + std::string(121, 'B') + "\a\r\r\n\r\n", "FOO.SRC"},
     TailRow{"source_of_123", " " + std::string(123, 'A'), "BC\r",
             data_prompt + "AA.KEY]: B\a\r\r\n\r\n"  /* DOS beeps at the refused C */, std::string(123, 'A') + ".SRC"}),
     [](const auto& info) { return std::string(info.param.name); });
