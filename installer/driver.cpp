@@ -69,14 +69,16 @@ uint16_t write_and_stamp(const CarriedFile& file)
 }  // namespace
 }  // namespace installer
 
-extern "C" void program_main()
+// Called by entry.S; returns only on DOS 1.x, which entry.S then ends
+// through INT 20h at the PSP.
+extern "C" void installer_main()
 {
     using namespace installer;
     print_banner(banner_offset);
     // DOS 1.x has no 30h and answers AL = 0.
     if (sys::dos_major_version() < 2) {
         sys::print_string(wrong_version_text);
-        end_without_return_code();
+        return;
     }
     sys::print_string(first_prompt);
     wait_for_enter();

@@ -6,41 +6,34 @@
     .section .entry, "ax"
     .globl installer_entry
 installer_entry:
-    movw %ds, %ax
-    movw %cs, %bx
-    movw %bx, %ds
-    movw %bx, %es
-    movw %ax, psp_segment
-    // An 8086 keeps flag bit 15 set; a 286 in real mode keeps bits 12-14
-    // clear. Only a 386 or later takes bits 12-14 and leaves bit 15 clear.
+    // INT 20h, which every DOS offers, wants CS at the PSP; the PSP's first
+    // word is an INT 20h, so a far return to PSP:0 ends the program.
+    pushw %ds
+    xorw %ax, %ax
+    pushw %ax
+    movw %cs, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    // An 8086 keeps flag bits 12-15 set; a 286 in real mode keeps bits
+    // 12-14 clear. Only a 386 or later takes bits 12-14 and leaves bit 15
+    // clear: that leaves the high byte positive and nonzero.
     pushf
-    popw %ax
-    movw %ax, %cx
-    orw $0x7000, %ax
-    andw $0x7fff, %ax
+    movb $0x70, %ah
     pushw %ax
     popf
     pushf
     popw %ax
-    pushw %cx
     popf
-    testw $0x8000, %ax
-    jnz 1f
-    testw $0x7000, %ax
-    jz 1f
+    andb $0xf0, %ah
+    jle 1f
     cld
     movzwl %sp, %esp
-    calll program_main
+    // Returns only where DOS 1.x must end without a return code.
+    calll installer_main
+    lretw
 1:  movw $need_386, %dx
     movb $0x09, %ah
     int $0x21
-    // INT 20h, which every DOS offers, wants CS at the PSP; the PSP's first
-    // word is an INT 20h, so return far to it.
-    .globl end_without_return_code
-end_without_return_code:
-    pushw psp_segment
-    xorw %ax, %ax
-    pushw %ax
     lretw
 need_386:
     .ascii "Needs a 386 or later.\r\n$"
@@ -51,7 +44,3 @@ need_386:
     .globl carried_pieces
 carried_pieces:
     .fill 5 * 6, 1, 0
-
-    .section .data
-psp_segment:
-    .word 0

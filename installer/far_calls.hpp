@@ -38,6 +38,3 @@ inline void print_banner(uint16_t offset)
 }
 
 }  // namespace installer
-
-// entry.S: ends through INT 20h at the PSP, which every DOS version offers.
-extern "C" [[noreturn]] void end_without_return_code();
