@@ -150,6 +150,19 @@ TEST_F(Program, SourceErrorsDeleteTheDataFile)
     EXPECT_FALSE(file("EMPTY.KEY"));
 }
 
+TEST_F(Program, ErrorCountIsTheReportsPrintedNotThePassedOverKeys)
+{
+    put("ERR.SRC", "{BREAK}={ON}\r\n{F5}{XYZ}{KEY}{ALT127}{ABC}{START}a{STOP}\r\n"
+                   "{KEY}{F1}{START}{XYZ}{STOP}\r\n{KEY}{F1}{START}b{STOP}");
+    EXPECT_EQ(run("ERR ERR"), 1);
+    EXPECT_EQ(output, banner() + compiling +
+                          "Macro cannot be defined with:\r\n{ALT127}\r\nThis occurred on line: 2\r\n\r\n" +
+                          "Expression key not found:\r\n{XYZ}\r\nThis occurred on line: 3\r\n\r\n" +
+                          "Macro Redefinition:\r\n{F1}\r\nThis occurred on line: 4\r\n\r\n" +
+                          "4 source line(s) read.\r\n3" + summary_failed);
+    EXPECT_FALSE(file("ERR.KEY"));
+}
+
 TEST_F(Program, DataFileNamingTheSourceIsRefusedBeforeAnythingIsCreated)
 {
     put("SELF.SRC", six_lines);
