@@ -4,66 +4,99 @@
 //
 // SS is the image's stack segment, not DS: nothing here may hand DOS or a
 // callee the address of a stack variable.
-#include "services.hpp"
 #include "installer/banner.hpp"
 #include "installer/carried_files.hpp"
-#include "installer/far_calls.hpp"
+#include "installer/dos_requests.hpp"
 #include "installer/messages.hpp"
-
-// Filled in by the image builder (entry.S reserves it).
-extern "C" const installer::Piece carried_pieces[installer::piece_count];
+#include "services.hpp"
 
 namespace installer {
 namespace {
 
-// A write that wrote fewer bytes than asked; no DOS code has this value.
-constexpr uint16_t disk_full = 0xFFFF;
 constexpr unsigned longest_name = 128;
+
+// carried_files as the installer walks it: the name in place (no 32-bit
+// pointer); the pieces are taken in table order up to the file's last.
+struct FileRecord {
+    char name[16];
+    uint16_t time;
+    uint16_t date;
+    uint16_t pieces_end;  // the piece table's address past the file's last piece
+};
+
+constexpr uint16_t piece_address(unsigned index) { return pieces_offset + index * sizeof(Piece); }
+
+constexpr unsigned file_count = sizeof carried_files / sizeof carried_files[0];
+
+struct FileRecords {
+    FileRecord files[file_count];
+};
+
+// Every name fits its record and the pieces follow one another in file order.
+constexpr bool records_can_hold_the_table()
+{
+    unsigned next_piece = 0;
+    for (const CarriedFile& file : carried_files) {
+        unsigned length = 0;
+        while (file.name[length]) ++length;
+        if (length >= sizeof(FileRecord::name) || file.first_piece != next_piece) return false;
+        next_piece += file.pieces;
+    }
+    return next_piece == piece_count;
+}
+static_assert(records_can_hold_the_table());
+
+constexpr FileRecords file_records()
+{
+    FileRecords records{};
+    for (unsigned f = 0; f < file_count; ++f) {
+        const CarriedFile& file = carried_files[f];
+        FileRecord& record = records.files[f];
+        for (unsigned i = 0; file.name[i]; ++i) record.name[i] = file.name[i];
+        record.time = file.time;
+        record.date = file.date;
+        record.pieces_end = piece_address(file.first_piece + file.pieces);
+    }
+    return records;
+}
+
+constexpr FileRecords records = file_records();
 
 void wait_for_enter()
 {
-    while (sys::read_key() != '\r') {
+    while (read_key() != '\r') {
     }
-}
-
-void print_name(const char* name)
-{
-    for (unsigned i = 0; i < longest_name && name[i]; ++i) sys::print_char(name[i]);
-    sys::print_char('"');
-    sys::print_char('\r');
-    sys::print_char('\n');
 }
 
 // Create, one write request per piece, stamp, close. Returns 0, the DOS
 // code of the request that failed, or disk_full.
-uint16_t write_and_stamp(const CarriedFile& file)
+uint16_t write_and_stamp(const FileRecord& file, uint16_t& piece)
 {
-    const sys::Result created = sys::create(file.name, 0);
-    if (!created.ok()) return created.error;
-    const uint16_t handle = created.value;
-    for (unsigned i = file.first_piece; i < unsigned(file.first_piece + file.pieces); ++i) {
-        const sys::Result written = write_piece(handle, carried_pieces[i]);
-        if (!written.ok()) return written.error;
-        if (written.value != carried_pieces[i].length) return disk_full;
-    }
-    if (const uint16_t error = sys::set_stamp(handle, sys::Stamp{file.time, file.date})) return error;
-    return sys::close(handle);
+    uint16_t handle;
+    if (create(file.name, handle)) return handle;
+    while (piece != file.pieces_end)
+        if (const uint16_t status = write_piece(handle, piece)) return status;
+    if (const uint16_t status = set_stamp(handle, file.time, file.date)) return status;
+    return close(handle);
 }
 
 [[noreturn]] void report_failure(uint16_t code, const char* name)
 {
     if (code == disk_full) {
-        sys::print_string(disk_full_text);
+        print(disk_full_text);
     } else if (code == sys::dos_error::access_denied) {
-        sys::print_string(access_denied_text);
-        print_name(name);
+        print(access_denied_text);
+        for (unsigned i = 0; i < longest_name && name[i]; ++i) print_char(name[i]);
+        print_char('"');
+        print_char('\r');
+        print_char('\n');
     } else if (code == sys::dos_error::too_many_open_files) {
-        sys::print_string(too_many_files_text);
+        print(too_many_files_text);
     } else {
-        sys::print_string(disk_error_text);
+        print(disk_error_text);
     }
-    sys::print_string(cancelled_text);
-    sys::exit(1);
+    print(cancelled_text);
+    exit(1);
 }
 
 }  // namespace
@@ -76,17 +109,18 @@ extern "C" void installer_main()
     using namespace installer;
     print_banner(banner_offset);
     // DOS 1.x has no 30h and answers AL = 0.
-    if (sys::dos_major_version() < 2) {
-        sys::print_string(wrong_version_text);
+    if (dos_major_version() < 2) {
+        print(wrong_version_text);
         return;
     }
-    sys::print_string(first_prompt);
+    print(first_prompt);
     wait_for_enter();
-    sys::print_string(second_prompt);
+    print(second_prompt);
     wait_for_enter();
-    sys::print_string(progress_text);
-    for (const CarriedFile& file : carried_files)
-        if (const uint16_t status = write_and_stamp(file)) report_failure(status, file.name);
-    sys::print_string(finished_text);
-    sys::exit(0);
+    print(progress_text);
+    uint16_t piece = piece_address(0);
+    for (const FileRecord& file : records.files)
+        if (const uint16_t status = write_and_stamp(file, piece)) report_failure(status, file.name);
+    print(finished_text);
+    exit(0);
 }

@@ -1,0 +1,124 @@
+// The installer's DOS requests, each a few instructions inline. -m16 code
+// pays a prefix for every 32-bit constant, pointer and call, so these load
+// AH and fixed addresses as 16-bit immediates and read a piece's or a
+// file's fields with 16-bit addressing. Each returns what the installer
+// tests: 0, a DOS error code, or (for a write) disk_full.
+#pragma once
+#include <cstdint>
+#include "installer/carried_pieces.hpp"
+
+namespace installer {
+
+// A write that wrote fewer bytes than asked; no DOS code has this value.
+inline constexpr uint16_t disk_full = 0xFFFF;
+
+#define INSTALLER_REQUEST inline __attribute__((always_inline))
+
+// 09h with a fixed "$"-terminated text.
+INSTALLER_REQUEST void print(const char* text)
+{
+    asm volatile("movw %0, %%dx\n\tmovb $0x09, %%ah\n\tint $0x21" : : "i"(text) : "ax", "dx", "memory");
+}
+
+// 09h with a text chosen at run time.
+INSTALLER_REQUEST void print_chosen(const char* text)
+{
+    asm volatile("movb $0x09, %%ah\n\tint $0x21" : : "d"(text) : "ax", "memory");
+}
+
+INSTALLER_REQUEST void print_char(char c)
+{
+    asm volatile("movb $0x02, %%ah\n\tint $0x21" : : "d"(c) : "ax", "memory");
+}
+
+// 08h: no echo; Ctrl-C is DOS's.
+INSTALLER_REQUEST char read_key()
+{
+    char c;
+    asm volatile("movb $0x08, %%ah\n\tint $0x21" : "=a"(c) : : "memory");
+    return c;
+}
+
+// 30h: AL = major version (0 on DOS 1.x).
+INSTALLER_REQUEST uint8_t dos_major_version()
+{
+    uint8_t major;
+    asm volatile("movw $0x3000, %%ax\n\tint $0x21" : "=a"(major) : : "bx", "cx", "memory");
+    return major;
+}
+
+// 3Ch with attribute 0: the handle, or carry and the DOS code.
+INSTALLER_REQUEST bool create(const char* name, uint16_t& handle_or_error)
+{
+    bool failed;
+    asm volatile("xorw %%cx, %%cx\n\tmovb $0x3C, %%ah\n\tint $0x21"
+                 : "=a"(handle_or_error), "=@ccc"(failed) : "d"(name) : "cx", "memory");
+    return failed;
+}
+
+// 40h straight from the place in the image that the piece at `piece` (its
+// address in the piece table) names, DS switched for the one request;
+// checked against the piece's length, and `piece` stepped to the next.
+INSTALLER_REQUEST uint16_t write_piece(uint16_t handle, uint16_t& piece)
+{
+    static_assert(sizeof(Piece) == 6);
+    uint16_t status;
+    asm volatile("movw 4(%%si), %%cx\n\t"
+                 "movw (%%si), %%dx\n\t"
+                 "pushw %%ds\n\t"
+                 "movw 2(%%si), %%ds\n\t"
+                 "movb $0x40, %%ah\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds\n\t"
+                 "jc 1f\n\t"
+                 "subw 4(%%si), %%ax\n\t"
+                 "jz 1f\n\t"
+                 "movw %[full], %%ax\n"
+                 "1:\taddw %[size], %%si"
+                 : "=a"(status), "+S"(piece)
+                 : "b"(handle), [full] "i"(disk_full), [size] "i"(sizeof(Piece))
+                 : "cx", "dx", "cc", "memory");
+    return status;
+}
+
+// 5701h: the packed time and date words.
+INSTALLER_REQUEST uint16_t set_stamp(uint16_t handle, uint16_t time, uint16_t date)
+{
+    uint16_t status;
+    asm volatile("movw $0x5701, %%ax\n\tint $0x21\n\tjc 1f\n\txorw %%ax, %%ax\n1:"
+                 : "=a"(status) : "b"(handle), "c"(time), "d"(date) : "cc", "memory");
+    return status;
+}
+
+// 3Eh.
+INSTALLER_REQUEST uint16_t close(uint16_t handle)
+{
+    uint16_t status;
+    asm volatile("movb $0x3E, %%ah\n\tint $0x21\n\tjc 1f\n\txorw %%ax, %%ax\n1:"
+                 : "=a"(status) : "b"(handle) : "cc", "memory");
+    return status;
+}
+
+// 4Ch with a fixed code.
+[[noreturn]] INSTALLER_REQUEST void exit(uint8_t code)
+{
+    asm volatile("movw %0, %%ax\n\tint $0x21" : : "i"(0x4C00 | code));
+    __builtin_unreachable();
+}
+
+// The banner stands in the stack segment (see banner.hpp).
+INSTALLER_REQUEST void print_banner(uint16_t offset)
+{
+    asm volatile("pushw %%ds\n\t"
+                 "pushw %%ss\n\t"
+                 "popw %%ds\n\t"
+                 "movw %0, %%dx\n\t"
+                 "movb $0x09, %%ah\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds"
+                 : : "i"(offset) : "ax", "dx", "memory");
+}
+
+#undef INSTALLER_REQUEST
+
+}  // namespace installer
