@@ -1,8 +1,7 @@
 // The installer's DOS requests, each a few instructions inline. -m16 code
 // pays a prefix for every 32-bit constant, pointer and call, so these load
-// AH and fixed addresses as 16-bit immediates and read a piece's or a
-// file's fields with 16-bit addressing. Each returns what the installer
-// tests: 0, a DOS error code, or (for a write) disk_full.
+// AH and fixed addresses as 16-bit immediates and read a piece's fields
+// with 16-bit addressing.
 #pragma once
 #include <cstdint>
 #include "installer/carried_pieces.hpp"
@@ -47,22 +46,26 @@ INSTALLER_REQUEST uint8_t dos_major_version()
     return major;
 }
 
-// 3Ch with attribute 0: the handle, or carry and the DOS code.
-INSTALLER_REQUEST bool create(const char* name, uint16_t& handle_or_error)
+// The file requests report failure in carry, with the DOS code (or, for a
+// write, disk_full) in `code`; the caller jumps on carry alone.
+
+// 3Ch with attribute 0.
+INSTALLER_REQUEST bool create(const char* name, uint16_t& handle, uint16_t& code)
 {
     bool failed;
-    asm volatile("xorw %%cx, %%cx\n\tmovb $0x3C, %%ah\n\tint $0x21"
-                 : "=a"(handle_or_error), "=@ccc"(failed) : "d"(name) : "cx", "memory");
+    asm volatile("xorw %%cx, %%cx\n\tmovb $0x3C, %%ah\n\tint $0x21\n\tmovw %%ax, %%bx"
+                 : "=a"(code), "=b"(handle), "=@ccc"(failed) : "d"(name) : "cx", "memory");
     return failed;
 }
 
 // 40h straight from the place in the image that the piece at `piece` (its
 // address in the piece table) names, DS switched for the one request;
-// checked against the piece's length, and `piece` stepped to the next.
-INSTALLER_REQUEST uint16_t write_piece(uint16_t handle, uint16_t& piece)
+// `piece` steps to the next. Fewer bytes written than asked borrow in the
+// compare, which makes the short write a failure too.
+INSTALLER_REQUEST bool write_piece(uint16_t handle, uint16_t& piece, uint16_t& code)
 {
     static_assert(sizeof(Piece) == 6);
-    uint16_t status;
+    bool failed;
     asm volatile("movw 4(%%si), %%cx\n\t"
                  "movw (%%si), %%dx\n\t"
                  "pushw %%ds\n\t"
@@ -70,33 +73,32 @@ INSTALLER_REQUEST uint16_t write_piece(uint16_t handle, uint16_t& piece)
                  "movb $0x40, %%ah\n\t"
                  "int $0x21\n\t"
                  "popw %%ds\n\t"
+                 "leaw 6(%%si), %%si\n\t"
                  "jc 1f\n\t"
-                 "subw 4(%%si), %%ax\n\t"
-                 "jz 1f\n\t"
+                 "cmpw -2(%%si), %%ax\n\t"
                  "movw %[full], %%ax\n"
-                 "1:\taddw %[size], %%si"
-                 : "=a"(status), "+S"(piece)
-                 : "b"(handle), [full] "i"(disk_full), [size] "i"(sizeof(Piece))
-                 : "cx", "dx", "cc", "memory");
-    return status;
+                 "1:"
+                 : "=a"(code), "+S"(piece), "=@ccc"(failed)
+                 : "b"(handle), [full] "i"(disk_full)
+                 : "cx", "dx", "memory");
+    return failed;
 }
 
 // 5701h: the packed time and date words.
-INSTALLER_REQUEST uint16_t set_stamp(uint16_t handle, uint16_t time, uint16_t date)
+INSTALLER_REQUEST bool set_stamp(uint16_t handle, uint16_t time, uint16_t date, uint16_t& code)
 {
-    uint16_t status;
-    asm volatile("movw $0x5701, %%ax\n\tint $0x21\n\tjc 1f\n\txorw %%ax, %%ax\n1:"
-                 : "=a"(status) : "b"(handle), "c"(time), "d"(date) : "cc", "memory");
-    return status;
+    bool failed;
+    asm volatile("movw $0x5701, %%ax\n\tint $0x21"
+                 : "=a"(code), "=@ccc"(failed) : "b"(handle), "c"(time), "d"(date) : "memory");
+    return failed;
 }
 
 // 3Eh.
-INSTALLER_REQUEST uint16_t close(uint16_t handle)
+INSTALLER_REQUEST bool close(uint16_t handle, uint16_t& code)
 {
-    uint16_t status;
-    asm volatile("movb $0x3E, %%ah\n\tint $0x21\n\tjc 1f\n\txorw %%ax, %%ax\n1:"
-                 : "=a"(status) : "b"(handle) : "cc", "memory");
-    return status;
+    bool failed;
+    asm volatile("movb $0x3E, %%ah\n\tint $0x21" : "=a"(code), "=@ccc"(failed) : "b"(handle) : "memory");
+    return failed;
 }
 
 // 4Ch with a fixed code.

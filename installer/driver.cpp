@@ -68,16 +68,15 @@ void wait_for_enter()
     }
 }
 
-// Create, one write request per piece, stamp, close. Returns 0, the DOS
-// code of the request that failed, or disk_full.
-uint16_t write_and_stamp(const FileRecord& file, uint16_t& piece)
+// Create, one write request per piece, stamp, close. False at the first
+// request that failed, with its DOS code or disk_full in `code`.
+bool write_and_stamp(const FileRecord& file, uint16_t& piece, uint16_t& code)
 {
     uint16_t handle;
-    if (create(file.name, handle)) return handle;
+    if (create(file.name, handle, code)) return false;
     while (piece != file.pieces_end)
-        if (const uint16_t status = write_piece(handle, piece)) return status;
-    if (const uint16_t status = set_stamp(handle, file.time, file.date)) return status;
-    return close(handle);
+        if (write_piece(handle, piece, code)) return false;
+    return !set_stamp(handle, file.time, file.date, code) && !close(handle, code);
 }
 
 [[noreturn]] void report_failure(uint16_t code, const char* name)
@@ -119,8 +118,9 @@ extern "C" void installer_main()
     wait_for_enter();
     print(progress_text);
     uint16_t piece = piece_address(0);
+    uint16_t code;
     for (const FileRecord& file : records.files)
-        if (const uint16_t status = write_and_stamp(file, piece)) report_failure(status, file.name);
+        if (!write_and_stamp(file, piece, code)) report_failure(code, file.name);
     print(finished_text);
     exit(0);
 }
