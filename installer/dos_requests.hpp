@@ -30,6 +30,21 @@ INSTALLER_REQUEST void print_char(char c)
     asm volatile("movb $0x02, %%ah\n\tint $0x21" : : "d"(c) : "ax", "memory");
 }
 
+// 02h for each character of a zero-terminated name, at most `longest`.
+INSTALLER_REQUEST void print_name(const char* name, uint16_t longest)
+{
+    asm volatile("movw %[longest], %%cx\n"
+                 "1:\tlodsb\n\t"
+                 "testb %%al, %%al\n\t"
+                 "jz 2f\n\t"
+                 "movb %%al, %%dl\n\t"
+                 "movb $0x02, %%ah\n\t"
+                 "int $0x21\n\t"
+                 "loop 1b\n"
+                 "2:"
+                 : "+S"(name) : [longest] "i"(longest) : "ax", "cx", "dx", "cc", "memory");
+}
+
 // 08h: no echo; Ctrl-C is DOS's.
 INSTALLER_REQUEST char read_key()
 {

@@ -85,7 +85,7 @@ bool write_and_stamp(const FileRecord& file, uint16_t& piece, uint16_t& code)
         print(disk_full_text);
     } else if (code == sys::dos_error::access_denied) {
         print(access_denied_text);
-        for (unsigned i = 0; i < longest_name && name[i]; ++i) print_char(name[i]);
+        print_name(name, longest_name);
         print_char('"');
         print_char('\r');
         print_char('\n');
