@@ -82,19 +82,19 @@ bool write_and_stamp(const FileRecord& file, uint16_t& piece, uint16_t& code)
 [[noreturn]] void report_failure(uint16_t code, const char* name)
 {
     if (code == disk_full) {
-        print(disk_full_text);
+        print(disk_full_text.bytes);
     } else if (code == sys::dos_error::access_denied) {
-        print(access_denied_text);
+        print(access_denied_text.bytes);
         print_name(name, longest_name);
         print_char('"');
         print_char('\r');
         print_char('\n');
     } else if (code == sys::dos_error::too_many_open_files) {
-        print(too_many_files_text);
+        print(too_many_files_text.bytes);
     } else {
-        print(disk_error_text);
+        print(disk_error_text.bytes);
     }
-    print(cancelled_text);
+    print(cancelled_text.bytes);
     exit(1);
 }
 
@@ -109,18 +109,18 @@ extern "C" void installer_main()
     print_banner(banner_offset);
     // DOS 1.x has no 30h and answers AL = 0.
     if (dos_major_version() < 2) {
-        print(wrong_version_text);
+        print(wrong_version_text.bytes);
         return;
     }
-    print(first_prompt);
+    print(first_prompt.bytes);
     wait_for_enter();
-    print(second_prompt);
+    print(second_prompt.bytes);
     wait_for_enter();
-    print(progress_text);
+    print(progress_text.bytes);
     uint16_t piece = piece_address(0);
     uint16_t code;
     for (const FileRecord& file : records.files)
         if (!write_and_stamp(file, piece, code)) report_failure(code, file.name);
-    print(finished_text);
+    print(finished_text.bytes);
     exit(0);
 }

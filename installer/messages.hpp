@@ -3,12 +3,26 @@
 
 namespace installer {
 
-inline constexpr char wrong_version_text[] =
+void console_text_without_its_dollar();  // never defined: a compile-time error
+
+// A text as stored: up to its "$", without the zero byte of the literal,
+// which DOS's print-string service never reads.
+template <unsigned N>
+struct DollarText {
+    char bytes[N - 1];
+    consteval DollarText(const char (&text)[N])
+    {
+        for (unsigned i = 0; i + 1 < N; ++i) bytes[i] = text[i];
+        if (text[N - 2] != '$') console_text_without_its_dollar();
+    }
+};
+
+inline constexpr DollarText wrong_version_text =
     "Wrong DOS Version.  Keyquill will\r\n"
     "only operate on DOS Version 2.00 or\r\n"
     "higher. $";
 
-inline constexpr char first_prompt[] =
+inline constexpr DollarText first_prompt =
     "This program creates the system files\r\n"
     "for \"Keyquill; Version 1.00.\"\r\n"
     "\n"
@@ -21,7 +35,7 @@ inline constexpr char first_prompt[] =
     "\n"
     "Press ENTER to continue . . .$";
 
-inline constexpr char second_prompt[] =
+inline constexpr DollarText second_prompt =
     "\r\n\n"
     "The system files created* are:\r\n"
     "   MACRO.COM\r\n"
@@ -37,26 +51,26 @@ inline constexpr char second_prompt[] =
     "or press ENTER to begin creating system\r\n"
     "files . . .$";
 
-inline constexpr char progress_text[] = "\r\n\nCreating system files...please wait.\r\n$";
+inline constexpr DollarText progress_text = "\r\n\nCreating system files...please wait.\r\n$";
 
-inline constexpr char finished_text[] =
+inline constexpr DollarText finished_text =
     "\r\nFinished creating files. Please keep\r\n"
     "this program file for uploading to BBSs.\r\n$";
 
-inline constexpr char disk_full_text[] =
+inline constexpr DollarText disk_full_text =
     "\r\nDiskette is full. Re-run this program\r\n"
     "with a diskette with about 84,992 or\r\n"
     "more bytes free.\r\n\n$";
 
 // The file's name and its closing quote follow.
-inline constexpr char access_denied_text[] = "\r\nAccess denied to create/write to:\r\n\"$";
+inline constexpr DollarText access_denied_text = "\r\nAccess denied to create/write to:\r\n\"$";
 
-inline constexpr char too_many_files_text[] =
+inline constexpr DollarText too_many_files_text =
     "\r\nToo many files opened under DOS.\r\n"
     "Increase \"FILES=\" option in CONFIG.SYS.\r\n\n$";
 
-inline constexpr char disk_error_text[] = "\r\nError accessing diskette.\r\n$";
+inline constexpr DollarText disk_error_text = "\r\nError accessing diskette.\r\n$";
 
-inline constexpr char cancelled_text[] = "Installation cancelled.\r\n\n$";
+inline constexpr DollarText cancelled_text = "Installation cancelled.\r\n\n$";
 
 }  // namespace installer
