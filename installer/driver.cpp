@@ -32,14 +32,15 @@ struct FileRecords {
     FileRecord files[file_count];
 };
 
-// Every name fits its record and the pieces follow one another in file order.
+// Every name fits its record, and each file has pieces of its own, taken
+// one after another in file order.
 constexpr bool records_can_hold_the_table()
 {
     unsigned next_piece = 0;
     for (const CarriedFile& file : carried_files) {
         unsigned length = 0;
         while (file.name[length]) ++length;
-        if (length >= sizeof(FileRecord::name) || file.first_piece != next_piece) return false;
+        if (length >= sizeof(FileRecord::name) || file.first_piece != next_piece || !file.pieces) return false;
         next_piece += file.pieces;
     }
     return next_piece == piece_count;
@@ -117,10 +118,11 @@ extern "C" void installer_main()
     print(second_prompt.bytes);
     wait_for_enter();
     print(progress_text.bytes);
+    // The last file ends with the last piece: the piece address ends the loop.
     uint16_t piece = piece_address(0);
     uint16_t code;
-    for (const FileRecord& file : records.files)
-        if (!write_and_stamp(file, piece, code)) report_failure(code, file.name);
+    for (const FileRecord* file = records.files; piece != piece_address(piece_count); ++file)
+        if (!write_and_stamp(*file, piece, code)) report_failure(code, file->name);
     print(finished_text.bytes);
     exit(0);
 }
