@@ -82,18 +82,17 @@ bool write_and_stamp(const FileRecord& file, uint16_t& piece, uint16_t& code)
 
 [[noreturn]] void report_failure(uint16_t code, const char* name)
 {
-    if (code == disk_full) {
-        print(disk_full_text.bytes);
-    } else if (code == sys::dos_error::access_denied) {
+    if (code == sys::dos_error::access_denied) {
         print(access_denied_text.bytes);
         print_name(name, longest_name);
         print_char('"');
         print_char('\r');
         print_char('\n');
-    } else if (code == sys::dos_error::too_many_open_files) {
-        print(too_many_files_text.bytes);
     } else {
-        print(disk_error_text.bytes);
+        const char* text = disk_error_text.bytes;
+        if (code == disk_full) text = disk_full_text.bytes;
+        if (code == sys::dos_error::too_many_open_files) text = too_many_files_text.bytes;
+        print_chosen(text);
     }
     print(cancelled_text.bytes);
     exit(1);
