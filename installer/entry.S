@@ -11,9 +11,10 @@ installer_entry:
     pushw %ds
     xorw %ax, %ax
     pushw %ax
-    movw %cs, %ax
-    movw %ax, %ds
-    movw %ax, %es
+    pushw %cs
+    popw %ds
+    pushw %cs
+    popw %es
     // An 8086 keeps flag bits 12-15 set; a 286 in real mode keeps bits
     // 12-14 clear. Only a 386 or later takes bits 12-14 and leaves bit 15
     // clear: that leaves the high byte positive and nonzero.
@@ -28,8 +29,10 @@ installer_entry:
     jle 1f
     cld
     movzwl %sp, %esp
-    // Returns only where DOS 1.x must end without a return code.
-    calll installer_main
+    // Returns only where DOS 1.x must end without a return code. Its 32-bit
+    // return takes the pushed zero as the high word of a near call's return.
+    pushw $0
+    call installer_main
     lretw
 1:  movw $need_386, %dx
     movb $0x09, %ah
