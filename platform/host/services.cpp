@@ -80,6 +80,7 @@ void line_input(uint8_t* buffer)
     // Characters beyond the room are dropped, as DOS beeps and refuses them.
     uint8_t room = buffer[0] ? buffer[0] - 1 : 0;
     uint8_t count = 0;
+    std::string echo;  // as DOS shows the line: each refused character is a beep
     for (;;) {
         unsigned char c;
         if (::read(0, &c, 1) != 1) {
@@ -94,14 +95,19 @@ void line_input(uint8_t* buffer)
             out("^C\r\n", 4);
             std::exit(1);
         }
-        if (count < room) buffer[2 + count++] = c;
+        if (count < room) {
+            buffer[2 + count++] = c;
+            echo += char(c);
+        } else {
+            echo += '\a';
+        }
     }
     buffer[1] = count;
     buffer[2 + count] = '\r';
     // DOS echoes what is typed and the CR; a terminal has echoed it already.
     if (!stdin_is_terminal()) {
-        out(buffer + 2, count);
-        out("\r", 1);
+        echo += '\r';
+        out(echo.data(), echo.size());
     }
 }
 

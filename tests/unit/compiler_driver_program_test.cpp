@@ -112,8 +112,8 @@ TEST_F(Program, EmptyDefaultRepeatsTheDataPrompt)
 TEST_F(Program, SourceTextOf123And124Characters)
 {
     std::string name123(123, 'A');
-    EXPECT_EQ(run(name123, "\n"), 1);
-    EXPECT_EQ(output, banner() + "Enter data file [AA.KEY]: \r\r\n\r\n" + "Source file not found:\r\n\"" +
+    EXPECT_EQ(run(name123, "BC\n"), 1);  // room for one character: C is refused with a beep, as by DOS
+    EXPECT_EQ(output, banner() + "Enter data file [AA.KEY]: B\a\r\r\n\r\n" + "Source file not found:\r\n\"" +
                           name123 + ".SRC\"\r\nCompile cancelled.\r\n\r\n1" + summary_failed);
     EXPECT_EQ(run(std::string(124, 'A')), 1);
     EXPECT_EQ(output, banner() + "Command line too big.\r\nCompile cancelled.\r\n\r\n1" + summary_failed);
