@@ -92,6 +92,7 @@ void line_input(uint8_t* buffer)
         }
         if (c == '\n' || c == '\r') break;
         if (c == 3) {
+            if (!stdin_is_terminal()) out(echo.data(), echo.size());
             out("^C\r\n", 4);
             std::exit(1);
         }

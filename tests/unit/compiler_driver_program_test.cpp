@@ -136,6 +136,17 @@ TEST_F(Program, CtrlCAtTheWarningLeavesTheDataFile)
     EXPECT_EQ(file("EX.KEY"), "old");
 }
 
+TEST_F(Program, CtrlCAtAPromptEndsTheRunWithTheLineAsTyped)
+{
+    put("EX.SRC", six_lines);
+    EXPECT_NE(run("", "EX\x03"), 0);
+    EXPECT_EQ(output, banner() + "Enter source file [.SRC]: EX^C\r\n");
+    EXPECT_NE(run("EX", "OU\x03"), 0);
+    EXPECT_EQ(output, banner() + "Enter data file [EX.KEY]: OU^C\r\n");
+    EXPECT_FALSE(file("EX.KEY"));
+    EXPECT_FALSE(file("OU.KEY"));
+}
+
 TEST_F(Program, SourceErrorsDeleteTheDataFile)
 {
     put("BAD.SRC", "{BREAK}={ON}\r\n{KEY}{F1}{START}{STOP}\r\n");
