@@ -17,7 +17,7 @@ constexpr unsigned longest_name = 128;
 
 // carried_files as the installer walks it: the name in place (no 32-bit
 // pointer); the pieces are taken in table order up to the file's last.
-struct FileRecord {
+struct [[gnu::packed]] FileRecord {  // byte-aligned: no pad before it in .rodata
     char name[16];
     uint16_t time;
     uint16_t date;
