@@ -16,7 +16,7 @@ FILTER_STACK_BYTES = 96;
 /* The kept part's limit: the PSP and everything from 100h that runs after
    the shrink. 135 paragraphs hold it only as hand-written 8086 code; g++
    -m16 code (operand-size prefixes, 32-bit registers and calls) needs this. */
-KEPT_PARAGRAPHS_LIMIT = 205;
+KEPT_PARAGRAPHS_LIMIT = 194;
 
 SECTIONS
 {
@@ -28,35 +28,32 @@ SECTIONS
         /* Printed once, the banner's bytes become the filter's own stack. */
         filter_stack_top = ALIGN(banner_end - 3, 4) - 4;
         KEEP(*(.rodata.player_messages))
-        *command_tail.cpp.o(.rodata*)
+        *(.rodata._ZN12command_tail17default_extensionE)
         KEEP(*(.player.stack))
         KEEP(*(.player.resident_state))
         filter_stretch_start = .;
         KEEP(*(.stretch.entry))
-        *keyboard_filter_dos.cpp.o(.text* .rodata*)
+        *(.text.filter_request .text.filter_key .text.*KeyboardFilter* .text.*DosMachine*)
         KEEP(*(.stretch.break))
         filter_stretch_end = .;
-        */startup/startup.cpp.o(.text* .rodata*)
-        *command_tail.cpp.o(.text._ZN12command_tail13split_program* .text._ZN12command_tail12_GLOBAL*)
-        *crt.cpp.o(.text.memmove)
+        *(.text.continue_startup)
         KEEP(*(.text.run_program))
         KEEP(*(.text.continue_on_fresh_stack))
-        *unload.cpp.o(.text* .rodata*)
         KEEP(*(.text.unload_entry))
         KEEP(*(.text.critical_error_wrapper))
-        *messages.cpp.o(.text* .rodata*)
         KEEP(*(.rodata.player_message_table))
-        *services.cpp.o(.text._ZN3sys12print_string* .text._ZN3sys10print_char* .text._ZN3sys4read* .text._ZN3sys5close* .text._ZN3sys4exit* .rodata*)
-        *process.cpp.o(.text* .rodata*)
-        *(.data* .bss* COMMON)
+        /* the rest of the C++: what it leaves out of line runs after the
+           shrink too, or in both halves */
+        *(.text* .rodata* .data* .bss* COMMON)
         kept_part_end = .;
     }
     kept_paragraphs = (kept_part_end + 15) / 16;
+    /* Only what the early start-up alone runs: sections named .early.* */
     .early : {
         KEEP(*(.entry))
-        KEEP(*(.text.early.program_main))
-        *(.text* .rodata*)
-        KEEP(*(.rodata.early_messages))
+        KEEP(*(.early.text.program_main))
+        *(.early.text*)
+        KEEP(*(.early.rodata.messages))
     }
     __image_end = .;
     __bss_start = .;

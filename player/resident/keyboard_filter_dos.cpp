@@ -54,5 +54,5 @@ using Filter = filter::KeyboardFilter<DosMachine>;
 
 // Called by the entry stub on the filter's own stack: action in the high
 // half of EAX, the word in the low half.
-extern "C" uint32_t filter_request(uint16_t ax) { return Filter::request(ax); }
-extern "C" uint32_t filter_key(uint16_t key) { return Filter::key_arrived(key); }
+extern "C" [[gnu::externally_visible]] uint32_t filter_request(uint16_t ax) { return Filter::request(ax); }
+extern "C" [[gnu::externally_visible]] uint32_t filter_key(uint16_t key) { return Filter::key_arrived(key); }

@@ -5,6 +5,11 @@
 #pragma once
 #include <cstdint>
 
+inline constexpr uint8_t keyboard_vector = 0x16;
+inline constexpr uint8_t break_vector = 0x1B;
+inline constexpr uint8_t ctrl_c_vector = 0x23;
+inline constexpr uint8_t critical_vector = 0x24;
+
 inline bool vector_is_ours(uint8_t n, uint16_t offset)
 {
     bool ours;

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint8_t keyboard_vector = 0x16;
-constexpr uint8_t break_vector = 0x1B;
-
 // Puts `previous` back if the vector still designates `handler`.
 bool put_back(uint8_t vector, void (*handler)(), FarAddress previous)
 {

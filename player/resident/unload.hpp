@@ -3,7 +3,8 @@
 #pragma once
 
 extern "C" {
-[[noreturn]] void unload_sequence();
+// Entered from assembly too, so kept when the player is compiled whole.
+[[noreturn, gnu::externally_visible]] void unload_sequence();
 [[noreturn]] void release_and_end();
 [[noreturn]] void plain_end();
 }

@@ -13,7 +13,7 @@ extern "C" const char banner[];
 
 namespace {
 
-[[noreturn]] void fail(uint8_t number)
+[[noreturn, gnu::section(".early.text")]] void fail(uint8_t number)
 {
     report(number);
     plain_end();
@@ -21,7 +21,7 @@ namespace {
 
 }  // namespace
 
-void early_startup()
+[[gnu::section(".early.text")]] void early_startup()
 {
     sys::print_string(banner);
     if (sys::dos_major_version() < 2) {

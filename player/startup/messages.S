@@ -29,7 +29,7 @@ m12: .ascii "Keyquill already installed.\r\n$"
 player_message_table:
     .word m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12
 
-    .section .rodata.early_messages, "a"
+    .section .early.rodata.messages, "a"
 m6: .ascii "Invalid DOS Version.\r\n$"
 m2: .ascii "Data file too big.\r\n$"
 m3: .ascii "Bad parameters.\r\n$"

@@ -8,7 +8,7 @@
 
     // Called by the platform entry once the processor is known to do: move
     // onto the player's own stack inside the kept part before anything else.
-    .section .text.early.program_main, "ax"
+    .section .early.text.program_main, "ax"
     .globl program_main
 program_main:
     cli

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint8_t keyboard_vector = 0x16;
-constexpr uint8_t ctrl_c_vector = 0x23;
-constexpr uint8_t critical_vector = 0x24;
 constexpr uint8_t option_break_off = 0x01;
 constexpr uint8_t option_stay_resident = 0x02;
 

@@ -5,13 +5,15 @@
 #include "player/startup/command_tail.hpp"
 #include "dos/psp.hpp"
 
+// gnu::externally_visible: entered from assembly, so kept when the player
+// is compiled whole.
 extern "C" {
-[[noreturn]] void early_startup();
-[[noreturn]] void continue_startup(uint16_t handle, uint16_t size, uint8_t program);
+[[noreturn, gnu::externally_visible]] void early_startup();
+[[noreturn, gnu::externally_visible]] void continue_startup(uint16_t handle, uint16_t size, uint8_t program);
 // The same with the stack emptied first: the early frames are dead.
 [[noreturn]] void continue_on_fresh_stack(uint16_t handle, uint16_t size, uint8_t program);
 // After the player's program ended: the 4B00h error code, or 0.
-[[noreturn]] void after_program(uint16_t error);
+[[noreturn, gnu::externally_visible]] void after_program(uint16_t error);
 // 4B00h on the player's fresh stack; resumes at after_program.
 [[noreturn]] void run_program(const char* name, void* execute_block);
 }

@@ -48,6 +48,11 @@ std::vector<Row> rows()
     const std::vector<File> f1{key_file("F1.KEY", f1_dir)};
     const std::vector<File> off{key_file("OFF.KEY", data_file(1, 0xFFFF, {{F1, 0x2064}}))};
     auto sized = [](uint32_t n) { std::vector<File> f{key_file("S.KEY", std::vector<uint8_t>(n, 0))}; return f; };
+    // Loaded, this file covers the early start-up with HLT bytes: any code
+    // that runs after the load from beyond the kept part crashes the run.
+    std::vector<uint8_t> halts(4001, 0xF4);
+    halts[0] = 0;
+    const std::vector<File> h{key_file("H.KEY", halts)};
     return {
         {"no tail", "", "Bad parameters.\r\n\r\n", 128},
         {"one character", " ", "Bad parameters.\r\n\r\n", 128},
@@ -115,6 +120,13 @@ std::vector<Row> rows()
         // DOS 2 offers no fail: the vectors go back at once and DOS ends the player
         {"critical error while loading on DOS 2", " F1 KEYTEST.COM", "", 0, Ending::terminated, f1,
          {{0x4B00, 1, FaultKind::critical_error, 2}}, 2},
+        {"early part overwritten: the program runs and the player unloads", " H KEYTEST.COM", "", 0,
+         Ending::terminated, h},
+        {"early part overwritten: resident", " H /D", "", 2, Ending::stayed_resident, h},
+        {"early part overwritten: a failed close is reported", " H KEYTEST.COM", "Error on disk access.\r\n\r\n",
+         128, Ending::terminated, h, {{0x3E, 1, FaultKind::fail, 6}}},
+        {"early part overwritten: program not found", " H NOPROG.COM", "File not found:\r\n\"NOPROG.COM\"\r\n\r\n",
+         128, Ending::terminated, h},
     };
 }
 
