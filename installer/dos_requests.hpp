@@ -3,6 +3,7 @@
 // AH and fixed addresses as 16-bit immediates and read a piece's fields
 // with 16-bit addressing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "installer/carried_pieces.hpp"
 
@@ -74,12 +75,14 @@ INSTALLER_REQUEST bool create(const char* name, uint16_t& handle, uint16_t& code
 }
 
 // 40h straight from the place in the image that the piece at `piece` (its
-// address in the piece table) names, DS switched for the one request;
-// `piece` steps to the next. Fewer bytes written than asked borrow in the
-// compare, which makes the short write a failure too.
+// address in the piece table, which installer.ld keeps at a fixed place of
+// this segment) names, DS switched for the one request; `piece` steps to
+// the next. Fewer bytes written than asked borrow in the compare, which
+// makes the short write a failure too.
 INSTALLER_REQUEST bool write_piece(uint16_t handle, uint16_t& piece, uint16_t& code)
 {
-    static_assert(sizeof(Piece) == 6);
+    static_assert(sizeof(Piece) == 6 && offsetof(Piece, offset) == 0 && offsetof(Piece, segment) == 2 &&
+                  offsetof(Piece, length) == 4);
     bool failed;
     asm volatile("movw 4(%%si), %%cx\n\t"
                  "movw (%%si), %%dx\n\t"

@@ -17,7 +17,8 @@ installer_entry:
     popw %es
     // An 8086 keeps flag bits 12-15 set; a 286 in real mode keeps bits
     // 12-14 clear. Only a 386 or later takes bits 12-14 and leaves bit 15
-    // clear: that leaves the high byte positive and nonzero.
+    // clear: that leaves the high byte positive and nonzero. The test flags
+    // (AL is 0) hold for three instructions; the caller's come back.
     pushf
     movb $0x70, %ah
     pushw %ax
