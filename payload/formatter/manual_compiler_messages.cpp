@@ -1,6 +1,7 @@
 // The compiler's report blocks in the manual's words: the catalogue's lines,
 // then what the block's form adds (a name, the line, "Compile cancelled.").
 #include <stdexcept>
+#include <string_view>
 #include "compiler/diagnostics.hpp"
 #include "payload/formatter/manual_program_messages.hpp"
 
@@ -53,7 +54,8 @@ std::vector<ProgramMessage> compiler_messages()
         if (form & report_form::quoted_file) message.display.push_back("\"FILENAME.EXT\"");
         if (form & report_form::line) message.display.push_back("This occurred on line: n");
         if (form & report_form::cancelled) {
-            std::string whole(text);
+            // The catalogue runs on past this entry's "$".
+            std::string whole(text, std::string_view(text).find('$') + 1);
             bool same_line = whole.size() < 3 || whole.compare(whole.size() - 3, 3, "\r\n$") != 0;
             if (same_line && !(form & report_form::offset))
                 message.display.back() += " Compile cancelled.";

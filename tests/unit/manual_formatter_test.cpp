@@ -3,6 +3,7 @@
 // assembly text, and pagination keeps titles and short paragraphs whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "payload/formatter/manual_appendices.hpp"
@@ -92,6 +93,30 @@ std::string player_table()
     }
     text += "player_message_table:\n    .word m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12\n";
     return text;
+}
+
+// Each compiler report as the manual shows it; "Compile cancelled." stands on
+// the line of a message whose text ends without a line break.
+TEST(ManualCompilerMessages, ShownAsTheCompilerPrintsThem)
+{
+    struct Row {
+        const char* first;
+        std::vector<std::string> display;
+    };
+    const Row rows[] = {
+        {"Disk is full.", {"Disk is full. Compile cancelled."}},
+        {"Error writing data file.", {"Error writing data file.", "Compile cancelled."}},
+        {"Source file not found:", {"Source file not found:", "\"FILENAME.EXT\"", "Compile cancelled."}},
+        {"Data file now too big.", {"Data file now too big.", "This occurred on line: n", "Compile cancelled."}},
+        {"Macro Redefinition:", {"Macro Redefinition:", "{macro key}", "This occurred on line: n"}},
+    };
+    std::vector<ProgramMessage> messages = compiler_messages();
+    for (const Row& row : rows) {
+        auto found = std::find_if(messages.begin(), messages.end(),
+                                  [&](const ProgramMessage& m) { return m.lines.front() == row.first; });
+        ASSERT_NE(found, messages.end()) << row.first;
+        EXPECT_EQ(found->display, row.display) << row.first;
+    }
 }
 
 TEST(ManualPlayerMessages, ReadInTableOrderWithTheirLines)
