@@ -16,7 +16,7 @@ FILTER_STACK_BYTES = 96;
 /* The kept part's limit: the PSP and everything from 100h that runs after
    the shrink. 135 paragraphs hold it only as hand-written 8086 code; g++
    -m16 code (operand-size prefixes, 32-bit registers and calls) needs this. */
-KEPT_PARAGRAPHS_LIMIT = 194;
+KEPT_PARAGRAPHS_LIMIT = 172;
 
 SECTIONS
 {
@@ -44,7 +44,7 @@ SECTIONS
         KEEP(*(.rodata.player_message_table))
         /* the rest of the C++: what it leaves out of line runs after the
            shrink too, or in both halves */
-        *(.text* .rodata* .data* .bss* COMMON)
+        *(EXCLUDE_FILE(*crt.cpp.o) .text* .rodata* .data* .bss* COMMON)
         kept_part_end = .;
     }
     kept_paragraphs = (kept_part_end + 15) / 16;
@@ -53,6 +53,8 @@ SECTIONS
         KEEP(*(.entry))
         KEEP(*(.early.text.program_main))
         *(.early.text*)
+        /* the memory helpers: only the command tail's rewriting moves bytes */
+        *crt.cpp.o(.text*)
         KEEP(*(.early.rodata.messages))
     }
     __image_end = .;

@@ -7,6 +7,7 @@
 
 namespace command_tail {
 [[gnu::section(".early.text")]] uint8_t rewrite(uint8_t* area);
+[[gnu::section(".early.text")]] uint8_t split_program(uint8_t* area, uint8_t program);
 }
 
 #include "player/resident/keyboard_filter_dos.cpp"

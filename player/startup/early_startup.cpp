@@ -1,11 +1,14 @@
 // Start-up steps that run before the memory shrink: banner, version test,
-// command line, opening and sizing the data file. This code lies beyond the
-// kept part, where the data block may later overwrite it.
+// command line (the program name and child tail included), opening and
+// sizing the data file. This code lies beyond the kept part, where the data
+// block may later overwrite it.
 #include "player/resident/unload.hpp"
 #include "player/startup/command_tail.hpp"
 #include "player/startup/file_pointer.hpp"
 #include "player/startup/messages.hpp"
 #include "player/startup/startup.hpp"
+#include "player/resident/resident_globals.hpp"
+#include "dos/far.hpp"
 #include "dos/psp.hpp"
 #include "services.hpp"
 
@@ -44,5 +47,17 @@ namespace {
     }
     if (size > 0xFFFF) fail(message::data_file_too_big);
     if (!(size & 1) || size == 1) fail(message::data_file_invalid);
-    continue_on_fresh_stack(file.value, uint16_t(size), program);
+    // The program name and the child command tail, and the request that
+    // runs the program, are made here: nothing after the shrink needs the
+    // tail's words again, and this code need not stay resident.
+    uint8_t* tail = psp_command_tail;
+    const uint8_t switches = command_tail::resident_switch(tail + program) ? option_stay_resident : 0;
+    const uint8_t child_tail = command_tail::split_program(tail, program);
+    const uint16_t own = sys::code_segment();
+    resident_state.execute_block = {psp_environment_segment,
+                                    {uint16_t(0x80 + child_tail), own},
+                                    {0x5C, own},
+                                    {0x6C, own}};
+    resident_state.program_name = uint16_t(0x80 + program);
+    continue_on_fresh_stack(file.value, uint16_t(size), switches);
 }

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint8_t option_break_off = 0x01;
-constexpr uint8_t option_stay_resident = 0x02;
 
 uint16_t paragraphs_for(uint16_t size) { return uint16_t(size / 16 + (size % 16 != 0)); }
 
@@ -52,7 +51,7 @@ bool already_installed(sys::FarPointer hook)
 
 }  // namespace
 
-void continue_startup(uint16_t handle, uint16_t size, uint8_t program)
+void continue_startup(uint16_t handle, uint16_t size, uint8_t switches)
 {
     ResidentState& s = resident_state;
     const uint16_t own = sys::code_segment();
@@ -72,8 +71,7 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t program)
         file_error(e, data_file_name());
         release_and_end();
     }
-    uint8_t* tail = psp_command_tail;
-    if (command_tail::resident_switch(tail + program)) s.options |= option_stay_resident;
+    s.options |= switches;
 
     // From reading the keyboard vector to hooking all three, nothing may
     // slip in between: no interrupts.
@@ -92,7 +90,6 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t program)
     point_vector_at_us(critical_vector, offset_of(critical_error_wrapper));
     sys::interrupts_on();
 
-    const uint8_t child_tail = command_tail::split_program(tail, program);
     if (s.options & option_stay_resident) {
         if (const uint16_t e = sys::release(psp_environment_segment)) {
             memory_error(e);
@@ -103,12 +100,7 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t program)
         // data block's own arena header (DOSBox then corrupts its chain).
         sys::keep(uint8_t(s.exit_code | s.options), uint16_t(reinterpret_cast<uintptr_t>(kept_paragraphs)));
     }
-    s.execute_block = {psp_environment_segment,
-                       {uint16_t(0x80 + child_tail), own},
-                       {0x5C, own},
-                       {0x6C, own}};
-    s.program_name = uint16_t(0x80 + program);
-    run_program(reinterpret_cast<const char*>(tail + program), &s.execute_block);
+    run_program(reinterpret_cast<const char*>(uintptr_t(s.program_name)), &s.execute_block);
 }
 
 void after_program(uint16_t error)

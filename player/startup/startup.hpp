@@ -5,13 +5,17 @@
 #include "player/startup/command_tail.hpp"
 #include "dos/psp.hpp"
 
+// Options byte bit 1: stay resident (also set by the resident switch).
+inline constexpr uint8_t option_stay_resident = 0x02;
+
 // gnu::externally_visible: entered from assembly, so kept when the player
 // is compiled whole.
 extern "C" {
 [[noreturn, gnu::externally_visible]] void early_startup();
-[[noreturn, gnu::externally_visible]] void continue_startup(uint16_t handle, uint16_t size, uint8_t program);
+// The open data file, its size, and the options bits the command line adds.
+[[noreturn, gnu::externally_visible]] void continue_startup(uint16_t handle, uint16_t size, uint8_t switches);
 // The same with the stack emptied first: the early frames are dead.
-[[noreturn]] void continue_on_fresh_stack(uint16_t handle, uint16_t size, uint8_t program);
+[[noreturn]] void continue_on_fresh_stack(uint16_t handle, uint16_t size, uint8_t switches);
 // After the player's program ended: the 4B00h error code, or 0.
 [[noreturn, gnu::externally_visible]] void after_program(uint16_t error);
 // 4B00h on the player's fresh stack; resumes at after_program.
