@@ -16,7 +16,7 @@ FILTER_STACK_BYTES = 96;
 /* The kept part's limit: the PSP and everything from 100h that runs after
    the shrink. 135 paragraphs hold it only as hand-written 8086 code; g++
    -m16 code (operand-size prefixes, 32-bit registers and calls) needs this. */
-KEPT_PARAGRAPHS_LIMIT = 172;
+KEPT_PARAGRAPHS_LIMIT = 168;
 
 SECTIONS
 {
@@ -36,6 +36,7 @@ SECTIONS
         *(.text.filter_request .text.filter_key .text.*KeyboardFilter* .text.*DosMachine*)
         KEEP(*(.stretch.break))
         filter_stretch_end = .;
+        filter_stretch_length = ABSOLUTE(filter_stretch_end - filter_stretch_start);
         *(.text.continue_startup)
         KEEP(*(.text.run_program))
         KEEP(*(.text.continue_on_fresh_stack))

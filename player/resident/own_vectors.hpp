@@ -1,32 +1,45 @@
-// Interrupt vectors that designate (or are to designate) one of the
-// player's own handlers: the segment is always the running code's, so
-// only the offset is passed. Callers keep interrupts off around a test and
-// its write.
+// The interrupt vectors the player hooks, reached at their fixed places in
+// the vector table through FS = 0; a handler of the player's own is named
+// by its entry point, the segment always being the running code's.
+// Callers keep interrupts off around a test and its write. Always inlined:
+// the vector's place and the handler's offset go into the instructions.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include "player/resident/resident_state.hpp"
 
 inline constexpr uint8_t keyboard_vector = 0x16;
 inline constexpr uint8_t break_vector = 0x1B;
 inline constexpr uint8_t ctrl_c_vector = 0x23;
 inline constexpr uint8_t critical_vector = 0x24;
 
-inline bool vector_is_ours(uint8_t n, uint16_t offset)
+using Handler = void();
+
+[[gnu::always_inline]] inline bool vector_is_ours(uint8_t n, Handler* handler)
 {
     bool ours;
-    asm volatile("pushw $0\n\tpopw %%fs\n\tcmpw %w1, %%fs:(%2)\n\tjne 1f\n\t"
-                 "movw %%cs, %w1\n\tcmpw %w1, %%fs:2(%2)\n1:"
-                 : "=@ccz"(ours), "+r"(offset) : "b"(uint16_t(n * 4)) : "memory");
+    uint16_t cs;
+    asm volatile("pushw $0\n\tpopw %%fs\n\tcmpw %3, %%fs:%c2\n\tjne 1f\n\t"
+                 "movw %%cs, %1\n\tcmpw %1, %%fs:%c2+2\n1:"
+                 : "=@ccz"(ours), "=&r"(cs) : "i"(n * 4), "i"(handler) : "memory");
     return ours;
 }
 
-inline void point_vector_at_us(uint8_t n, uint16_t offset)
+[[gnu::always_inline]] inline void point_vector_at_us(uint8_t n, Handler* handler)
 {
-    asm volatile("pushw $0\n\tpopw %%fs\n\tmovw %w0, %%fs:(%1)\n\tmovw %%cs, %%fs:2(%1)"
-                 : : "r"(offset), "b"(uint16_t(n * 4)) : "memory");
+    asm volatile("pushw $0\n\tpopw %%fs\n\tmovw %1, %%fs:%c0\n\tmovw %%cs, %%fs:%c0+2"
+                 : : "i"(n * 4), "i"(handler) : "memory");
 }
 
-template <class Handler>
-uint16_t offset_of(Handler* handler)
+[[gnu::always_inline]] inline FarAddress vector_now(uint8_t n)
 {
-    return uint16_t(reinterpret_cast<uintptr_t>(handler));
+    uint32_t v;
+    asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %%fs:%c1, %0" : "=r"(v) : "i"(n * 4) : "memory");
+    return std::bit_cast<FarAddress>(v);
+}
+
+[[gnu::always_inline]] inline void set_vector_to(uint8_t n, FarAddress to)
+{
+    asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %0, %%fs:%c1"
+                 : : "r"(std::bit_cast<uint32_t>(to)), "i"(n * 4) : "memory");
 }

@@ -12,6 +12,6 @@ void break_handler();           // INT 1Bh, installed while a macro plays
 void unload_entry();            // INT 23h
 void critical_error_wrapper();  // INT 24h
 extern const uint8_t filter_stretch_start[];
-extern const uint8_t filter_stretch_end[];
-extern const uint8_t kept_paragraphs[];  // an absolute symbol: its address is the count
+extern const uint8_t filter_stretch_length[];  // absolute symbols: their addresses are the values
+extern const uint8_t kept_paragraphs[];
 }

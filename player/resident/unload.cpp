@@ -13,11 +13,11 @@
 namespace {
 
 // Puts `previous` back if the vector still designates `handler`.
-bool put_back(uint8_t vector, void (*handler)(), FarAddress previous)
+[[gnu::always_inline]] inline bool put_back(uint8_t vector, Handler* handler, FarAddress previous)
 {
     sys::interrupts_off();
-    const bool ours = vector_is_ours(vector, offset_of(handler));
-    if (ours) sys::set_vector(vector, {previous.offset, previous.segment});
+    const bool ours = vector_is_ours(vector, handler);
+    if (ours) set_vector_to(vector, previous);
     sys::interrupts_on();
     return ours;
 }

@@ -38,11 +38,11 @@ uint16_t load(uint16_t handle, uint16_t size)
 
 // The most recent keyboard hook is a copy of this player when the bytes it
 // points at match this copy's filter code stretch.
-bool already_installed(sys::FarPointer hook)
+bool already_installed(FarAddress hook)
 {
     uint16_t own = uint16_t(reinterpret_cast<uintptr_t>(filter_stretch_start));
     uint16_t other = hook.offset;
-    uint16_t length = uint16_t(filter_stretch_end - filter_stretch_start);
+    uint16_t length = uint16_t(reinterpret_cast<uintptr_t>(filter_stretch_length));
     bool same;
     asm volatile("pushw %%es\n\tmovw %w4, %%es\n\trepe cmpsb\n\tpopw %%es"
                  : "=@ccz"(same), "+S"(own), "+D"(other), "+c"(length) : "r"(hook.segment) : "memory");
@@ -76,18 +76,17 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t switches)
     // From reading the keyboard vector to hooking all three, nothing may
     // slip in between: no interrupts.
     sys::interrupts_off();
-    const sys::FarPointer hook = sys::vector(keyboard_vector);
+    const FarAddress hook = vector_now(keyboard_vector);
     if ((!(s.options & option_break_off) || (s.options & option_stay_resident)) && already_installed(hook)) {
         sys::interrupts_on();
         report(message::already_installed);
         release_and_end();
     }
-    s.previous_keyboard = {hook.offset, hook.segment};
-    const sys::FarPointer critical = sys::vector(critical_vector);
-    s.previous_critical = {critical.offset, critical.segment};
-    point_vector_at_us(keyboard_vector, offset_of(keyboard_filter));
-    point_vector_at_us(ctrl_c_vector, offset_of(unload_entry));
-    point_vector_at_us(critical_vector, offset_of(critical_error_wrapper));
+    s.previous_keyboard = hook;
+    s.previous_critical = vector_now(critical_vector);
+    point_vector_at_us(keyboard_vector, keyboard_filter);
+    point_vector_at_us(ctrl_c_vector, unload_entry);
+    point_vector_at_us(critical_vector, critical_error_wrapper);
     sys::interrupts_on();
 
     if (s.options & option_stay_resident) {
