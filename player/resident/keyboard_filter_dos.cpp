@@ -4,11 +4,22 @@
 // file's code lies inside the filter code stretch.
 #include "player/resident/keyboard_filter.hpp"
 #include "player/resident/resident_globals.hpp"
+#include <bit>
 #include "dos/far.hpp"
 
 namespace {
 
 constexpr uint16_t break_vector_offset = 0x1B * 4;
+
+// A vector as one 32-bit word, offset low and segment high: read, compared
+// and written whole.
+struct VectorWord {
+    uint32_t value;
+    VectorWord(uint32_t v) : value(v) {}
+    VectorWord(FarAddress a) : value(std::bit_cast<uint32_t>(a)) {}
+    operator FarAddress() const { return std::bit_cast<FarAddress>(value); }
+    bool operator==(const VectorWord&) const = default;
+};
 
 struct DosMachine {
     static ResidentState& state() { return resident_state; }
@@ -16,24 +27,27 @@ struct DosMachine {
     static uint16_t word(uint16_t position)
     {
         uint16_t v;
-        asm volatile("movw %%fs:(%1), %0" : "=r"(v) : "b"(position) : "memory");
+        if (__builtin_constant_p(position))
+            asm volatile("movw %%fs:%c1, %0" : "=r"(v) : "i"(position) : "memory");
+        else
+            asm volatile("movw %%fs:(%1), %0" : "=r"(v) : "b"(position) : "memory");
         return v;
     }
-    // The vector as one 32-bit word: offset low, segment high.
-    static FarAddress break_vector()
+    static VectorWord break_vector()
     {
         uint32_t v;
         asm volatile("pushw $0\n\tpopw %%gs\n\tmovl %%gs:%c1, %0" : "=r"(v) : "i"(break_vector_offset) : "memory");
-        return {uint16_t(v), uint16_t(v >> 16)};
+        return v;
     }
-    static void set_break_vector(FarAddress to)
+    static void set_break_vector(VectorWord to)
     {
-        const uint32_t v = uint32_t(to.segment) << 16 | to.offset;
-        asm volatile("pushw $0\n\tpopw %%gs\n\tmovl %0, %%gs:%c1" : : "r"(v), "i"(break_vector_offset) : "memory");
+        asm volatile("pushw $0\n\tpopw %%gs\n\tmovl %0, %%gs:%c1" : : "r"(to.value), "i"(break_vector_offset) : "memory");
     }
-    static FarAddress break_handler()
+    static VectorWord break_handler()
     {
-        return {uint16_t(reinterpret_cast<uintptr_t>(&::break_handler)), sys::code_segment()};
+        uint32_t v;
+        asm("movw %%cs, %w0\n\tshll $16, %0\n\tmovw %1, %w0" : "=r"(v) : "i"(&::break_handler));
+        return v;
     }
     static void interrupts_off() { sys::interrupts_off(); }
     static void interrupts_on() { sys::interrupts_on(); }
