@@ -9,18 +9,18 @@ extern "C" const uint16_t player_message_table[message::count];
 namespace {
 
 constexpr uint8_t longest_name = 128;
-const char line_end[] = "\r\n$";
+// A name's closing quote and line end; its tail is the plain line end.
+const char quote_line_end[] = "\"\r\n$";
+const char* const line_end = quote_line_end + 1;
 
-// A name without its zero byte within 128 characters is reported, not printed.
-bool print_name(const char* name)
+// Whether the name's zero byte lies within its first 128 characters.
+bool terminated(const char* name)
 {
-    sys::print_char('"');
-    uint8_t length = 0;
-    while (name[length] != 0)
-        if (++length == longest_name) return false;
-    for (uint8_t i = 0; i < length; ++i) sys::print_char(name[i]);
-    sys::print_char('"');
-    return true;
+    bool found;
+    uint16_t left = longest_name;
+    asm("repne scasb" : "=@ccz"(found), "+D"(name), "+c"(left) : "a"(uint8_t(0)),
+        "m"(*reinterpret_cast<const char(*)[longest_name]>(name)));
+    return found;
 }
 
 }  // namespace
@@ -30,8 +30,16 @@ void report(uint8_t number, const char* name)
     resident_state.exit_code |= 0x80;
     sys::print_string(reinterpret_cast<const char*>(uintptr_t(player_message_table[number])));
     if (message::names_a_file >> number & 1) {
-        if (!print_name(name)) report(message::internal_error);
-        sys::print_string(line_end);
+        // the name in quotes; one without its zero byte is reported instead
+        sys::print_char('"');
+        const char* end = line_end;
+        if (terminated(name)) {
+            for (; *name != 0; ++name) sys::print_char(*name);
+            end = quote_line_end;
+        } else {
+            report(message::internal_error);
+        }
+        sys::print_string(end);
     }
     sys::print_string(line_end);
 }
