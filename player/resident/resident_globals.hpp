@@ -15,3 +15,12 @@ extern const uint8_t filter_stretch_start[];
 extern const uint8_t filter_stretch_length[];  // absolute symbols: their addresses are the values
 extern const uint8_t kept_paragraphs[];
 }
+
+// The kept part's size in paragraphs as an immediate operand, loaded where
+// it is used rather than held in a register or on the stack in between.
+inline uint16_t kept_paragraph_count()
+{
+    uint16_t n;
+    asm volatile("movw $kept_paragraphs, %0" : "=r"(n));
+    return n;
+}

@@ -33,7 +33,7 @@ namespace {
     if (block) sys::release(block);
     sys::release(psp_environment_segment);
     sys::keep(uint8_t(resident_state.exit_code | resident_state.options),
-              uint16_t(reinterpret_cast<uintptr_t>(kept_paragraphs)));
+              kept_paragraph_count());
 }
 
 }  // namespace

@@ -15,16 +15,15 @@ constexpr uint8_t option_break_off = 0x01;
 
 uint16_t paragraphs_for(uint16_t size) { return uint16_t(size / 16 + (size % 16 != 0)); }
 
-// DOS read (3Fh) into another segment.
+// DOS read (3Fh) into another segment: 0, or the error code (carry set).
 uint16_t read_far(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count)
 {
     uint16_t ax;
-    bool carry;
-    asm volatile("pushw %%ds\n\tmovw %w3, %%ds\n\tint $0x21\n\tpopw %%ds"
-                 : "=a"(ax), "=@ccc"(carry)
+    asm volatile("pushw %%ds\n\tmovw %w2, %%ds\n\tint $0x21\n\tpopw %%ds\n\tjc 1f\n\txorw %0, %0\n1:"
+                 : "=a"(ax)
                  : "a"(uint16_t(0x3F00)), "r"(segment), "b"(handle), "c"(count), "d"(offset)
-                 : "memory");
-    return carry ? ax : 0;
+                 : "memory", "cc");
+    return ax;
 }
 
 uint16_t load(uint16_t handle, uint16_t size)
@@ -55,7 +54,7 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t switches)
 {
     ResidentState& s = resident_state;
     const uint16_t own = sys::code_segment();
-    if (const uint16_t e = sys::resize(own, uint16_t(reinterpret_cast<uintptr_t>(kept_paragraphs)))) {
+    if (const uint16_t e = sys::resize(own, kept_paragraph_count())) {
         memory_error(e);
         plain_end();
     }
@@ -97,7 +96,7 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t switches)
         // The data block stays allocated to the player on its own: asking
         // 31h to keep a size that spans it would grow the block over the
         // data block's own arena header (DOSBox then corrupts its chain).
-        sys::keep(uint8_t(s.exit_code | s.options), uint16_t(reinterpret_cast<uintptr_t>(kept_paragraphs)));
+        sys::keep(uint8_t(s.exit_code | s.options), kept_paragraph_count());
     }
     run_program(reinterpret_cast<const char*>(uintptr_t(s.program_name)), &s.execute_block);
 }
