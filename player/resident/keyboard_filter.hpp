@@ -26,21 +26,25 @@ inline constexpr uint16_t region_position = 4;
 inline constexpr uint8_t first_plain_ascii = 0x1C;
 inline constexpr uint8_t option_break_off = 0x01;
 
+// The request goes on to the previous handler with the caller's own AX,
+// which the entry stub kept: the word carries nothing.
+inline constexpr Outcome pass_through = outcome(ACTION_PASS_THROUGH, 0);
+
 template <class M>
 struct KeyboardFilter {
     static Outcome request(uint16_t ax)
     {
         ResidentState& s = M::state();
         const uint8_t function = uint8_t(ax >> 8);
-        if (s.state_flags & FLAG_DETACHED) return outcome(ACTION_PASS_THROUGH, ax);
+        if (s.state_flags & FLAG_DETACHED) return pass_through;
         if (s.state_flags & FLAG_PLAYING) {
             s.remembered_function = function;
             if (function == 0) return playback_read();
             if (function == 1) return playback_check();
-            return outcome(ACTION_PASS_THROUGH, ax);
+            return pass_through;
         }
         if (function == 0) return outcome(ACTION_READ_KEY, 0);
-        return outcome(ACTION_PASS_THROUGH, ax);
+        return pass_through;
     }
 
     // A key word K the previous handler returned for a read.

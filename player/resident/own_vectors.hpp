@@ -15,13 +15,17 @@ inline constexpr uint8_t critical_vector = 0x24;
 
 using Handler = void();
 
-[[gnu::always_inline]] inline bool vector_is_ours(uint8_t n, Handler* handler)
+// Puts `previous` into vector n if it still designates `handler`; says
+// whether it did.
+[[gnu::always_inline]] inline bool put_back_if_ours(uint8_t n, Handler* handler, FarAddress previous)
 {
     bool ours;
     uint16_t cs;
     asm volatile("pushw $0\n\tpopw %%fs\n\tcmpw %3, %%fs:%c2\n\tjne 1f\n\t"
-                 "movw %%cs, %1\n\tcmpw %1, %%fs:%c2+2\n1:"
-                 : "=@ccz"(ours), "=&r"(cs) : "i"(n * 4), "i"(handler) : "memory");
+                 "movw %%cs, %1\n\tcmpw %1, %%fs:%c2+2\n\tjne 1f\n\tmovl %4, %%fs:%c2\n1:"
+                 : "=@ccz"(ours), "=&r"(cs)
+                 : "i"(n * 4), "i"(handler), "r"(std::bit_cast<uint32_t>(previous))
+                 : "memory");
     return ours;
 }
 
@@ -36,10 +40,4 @@ using Handler = void();
     uint32_t v;
     asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %%fs:%c1, %0" : "=r"(v) : "i"(n * 4) : "memory");
     return std::bit_cast<FarAddress>(v);
-}
-
-[[gnu::always_inline]] inline void set_vector_to(uint8_t n, FarAddress to)
-{
-    asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %0, %%fs:%c1"
-                 : : "r"(std::bit_cast<uint32_t>(to)), "i"(n * 4) : "memory");
 }

@@ -16,8 +16,7 @@ namespace {
 [[gnu::always_inline]] inline bool put_back(uint8_t vector, Handler* handler, FarAddress previous)
 {
     sys::interrupts_off();
-    const bool ours = vector_is_ours(vector, handler);
-    if (ours) set_vector_to(vector, previous);
+    const bool ours = put_back_if_ours(vector, handler, previous);
     sys::interrupts_on();
     return ours;
 }
