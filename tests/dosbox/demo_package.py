@@ -19,7 +19,7 @@ SOURCE = (b"{BREAK} {ON}\r\n"
 STEPS = [
     ("KEYQUILL", db.Command("KEYQUILL", input=b"\r\r"), "(Enter, Enter)"),
     ("A:\\COMPILER DEMO.SRC DEMO.KEY", db.Command("A:\\COMPILER DEMO.SRC DEMO.KEY"), None),
-    ("A:\\MACRO DEMO KEYTEST 5=3B00 0 0 0 0",
+    ("A:\\MACRO DEMO KEYTEST.COM 5=3B00 0 0 0 0",
      db.Command("A:\\MACRO DEMO KEYTEST.COM 5=3B00 0 0 0 0"), "(KEYTEST stores F1, then reads four keys)"),
     ("A:\\MACRO DEMO /D", db.Command("A:\\MACRO DEMO /D", capture=False), "(stays resident)"),
     ("KEYTEST 5=3C00", db.Command("KEYTEST 5=3C00"), "(F2 waits in the keyboard buffer)"),
