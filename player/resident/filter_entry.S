@@ -1,7 +1,7 @@
 // INT 16h entry and INT 1Bh break handler: the two ends of the filter code
-// stretch. The entry saves the caller's SS:ESP and AX in the resident state,
-// runs the C++ core on the filter's own stack, then restores every register
-// and acts on the core's outcome. Reads through the previous handler happen
+// stretch. The entry saves the caller's SS:ESP in the resident state, runs
+// the C++ core on the filter's own stack, then restores every register and
+// acts on the core's outcome. Reads through the previous handler happen
 // on the caller's stack (3 words), so a request made while that handler
 // waits cannot clobber the filter's stack; the save cells are only touched
 // with interrupts off, and a request from the player's own code (the core,
@@ -23,24 +23,25 @@ keyboard_filter:
     je pass_through
     movw $filter_request, %cs:resident_state+RS_CORE_TARGET
 run_core:
-    movw %ax, %cs:resident_state+RS_CALLER_AX
     movw %ss, %cs:resident_state+RS_CALLER_SS
     movl %esp, %cs:resident_state+RS_CALLER_ESP
-    movw %cs, %ax
-    movw %ax, %ss               // the next instruction runs before any interrupt
+    pushw %cs                   // one word on the caller's stack, for a moment
+    popw %ss                    // the next instruction runs before any interrupt
     movl $filter_stack_top, %esp
     pushfw
     sti
-    pushal
+    pushal                      // AX, the request or the key word, comes back with it
     pushw %ds
     pushw %es
     pushw %fs
     pushw %gs
-    movw %ax, %ds
-    movw %ax, %es
+    pushw %cs
+    popw %ds
+    pushw %cs
+    popw %es
     movw resident_state+RS_DATA_SEGMENT, %fs
     cld
-    movzwl resident_state+RS_CALLER_AX, %eax
+    movzwl %ax, %eax
     movzwl resident_state+RS_CORE_TARGET, %ecx
     calll *%ecx
     cli                         // until the outcome is read from the cells
@@ -53,7 +54,6 @@ run_core:
     andw $~0x200, (%esp)        // the caller's flags, interrupts still off
     popfw
     lssl %cs:resident_state+RS_CALLER_ESP, %esp
-    movw %cs:resident_state+RS_CALLER_AX, %ax
     cmpb $ACTION_PASS_THROUGH, %cs:resident_state+RS_CORE_ACTION
     je pass_through
     movw %cs:resident_state+RS_CORE_ANSWER, %ax

@@ -30,10 +30,10 @@ struct ResidentState {
     uint8_t exit_code;
     uint8_t options;
     uint8_t state_flags;
-    // the entry stubs' save cells and the unload's bookkeeping
-    uint32_t caller_esp;
+    // the entry stubs' save cells and the unload's bookkeeping; the
+    // caller's ESP as two words keeps the record free of padding
+    uint16_t caller_esp[2];
     uint16_t caller_ss;
-    uint16_t caller_ax;
     uint16_t core_target;
     uint16_t core_answer;
     uint16_t core_action;
@@ -56,7 +56,6 @@ PLAYER_CHECK(options, RS_OPTIONS);
 PLAYER_CHECK(state_flags, RS_STATE_FLAGS);
 PLAYER_CHECK(caller_esp, RS_CALLER_ESP);
 PLAYER_CHECK(caller_ss, RS_CALLER_SS);
-PLAYER_CHECK(caller_ax, RS_CALLER_AX);
 PLAYER_CHECK(core_target, RS_CORE_TARGET);
 PLAYER_CHECK(core_answer, RS_CORE_ANSWER);
 PLAYER_CHECK(core_action, RS_CORE_ACTION);
