@@ -54,10 +54,9 @@ run_core:
     andw $~0x200, (%esp)        // the caller's flags, interrupts still off
     popfw
     lssl %cs:resident_state+RS_CALLER_ESP, %esp
-    cmpb $ACTION_PASS_THROUGH, %cs:resident_state+RS_CORE_ACTION
-    je pass_through
-    movw %cs:resident_state+RS_CORE_ANSWER, %ax
     cmpb $ACTION_READ_KEY, %cs:resident_state+RS_CORE_ACTION
+    ja pass_through             // the one action above it
+    movw %cs:resident_state+RS_CORE_ANSWER, %ax
     je read_key
     cmpb $ACTION_ANSWER_CHECK, %cs:resident_state+RS_CORE_ACTION
     je answer_check

@@ -37,7 +37,8 @@
 #define UNLOAD_IN_PROGRAM     0x02  /* inside the player's own 4B00h */
 #define UNLOAD_LOAD_ABORTED   0x04  /* critical error ended the program's load */
 
-/* actions the filter core hands back to its entry stub */
+/* actions the filter core hands back to its entry stub (which relies on
+   pass-through being the only one above read-key) */
 #define ACTION_ANSWER_READ   0
 #define ACTION_ANSWER_CHECK  1
 #define ACTION_READ_KEY      2
