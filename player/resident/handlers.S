@@ -55,7 +55,7 @@ critical_error_wrapper:
 1:  iretw
 3:  // DOS 2.x and 3.0 offer no fail: put the vectors back now and let DOS
     // terminate the player, which frees the player's blocks with it.
-    pushw %ax
+    pushl %eax
     pushw %ds
     xorw %ax, %ax
     movw %ax, %ds
@@ -64,19 +64,15 @@ critical_error_wrapper:
     movw %cs, %ax
     cmpw %ax, 0x16*4+2
     jne 4f
-    movw %cs:resident_state+RS_PREVIOUS_KEYBOARD, %ax
-    movw %ax, 0x16*4
-    movw %cs:resident_state+RS_PREVIOUS_KEYBOARD+2, %ax
-    movw %ax, 0x16*4+2
+    movl %cs:resident_state+RS_PREVIOUS_KEYBOARD, %eax
+    movl %eax, 0x16*4
 4:  cmpw $break_handler, 0x1B*4
     jne 5f
     movw %cs, %ax
     cmpw %ax, 0x1B*4+2
     jne 5f
-    movw %cs:resident_state+RS_PREVIOUS_BREAK, %ax
-    movw %ax, 0x1B*4
-    movw %cs:resident_state+RS_PREVIOUS_BREAK+2, %ax
-    movw %ax, 0x1B*4+2
+    movl %cs:resident_state+RS_PREVIOUS_BREAK, %eax
+    movl %eax, 0x1B*4
 5:  popw %ds
-    popw %ax
+    popl %eax
     jmp 2b

@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint8_t longest_name = 128;
 // A name's closing quote and line end; its tail is the plain line end.
-const char quote_line_end[] = "\"\r\n$";
+const char quote_line_end[4] = {'"', '\r', '\n', '$'};
 const char* const line_end = quote_line_end + 1;
 
 // Whether the name's zero byte lies within its first 128 characters.
