@@ -29,15 +29,21 @@ using Handler = void();
     return ours;
 }
 
-[[gnu::always_inline]] inline void point_vector_at_us(uint8_t n, Handler* handler)
-{
-    asm volatile("pushw $0\n\tpopw %%fs\n\tmovw %1, %%fs:%c0\n\tmovw %%cs, %%fs:%c0+2"
-                 : : "i"(n * 4), "i"(handler) : "memory");
-}
+// The vector table through FS = 0 for a run of reads and writes (start-up's
+// hooking, interrupts off): FS is set once, and nothing else may move it
+// while the object is in use.
+struct VectorTable {
+    [[gnu::always_inline]] VectorTable() { asm volatile("pushw $0\n\tpopw %%fs" : : : "memory"); }
 
-[[gnu::always_inline]] inline FarAddress vector_now(uint8_t n)
-{
-    uint32_t v;
-    asm volatile("pushw $0\n\tpopw %%fs\n\tmovl %%fs:%c1, %0" : "=r"(v) : "i"(n * 4) : "memory");
-    return std::bit_cast<FarAddress>(v);
-}
+    [[gnu::always_inline]] FarAddress operator[](uint8_t n) const
+    {
+        uint32_t v;
+        asm volatile("movl %%fs:%c1, %0" : "=r"(v) : "i"(n * 4) : "memory");
+        return std::bit_cast<FarAddress>(v);
+    }
+
+    [[gnu::always_inline]] void point_at_us(uint8_t n, Handler* handler) const
+    {
+        asm volatile("movw %1, %%fs:%c0\n\tmovw %%cs, %%fs:%c0+2" : : "i"(n * 4), "i"(handler) : "memory");
+    }
+};

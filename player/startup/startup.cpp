@@ -75,17 +75,18 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t switches)
     // From reading the keyboard vector to hooking all three, nothing may
     // slip in between: no interrupts.
     sys::interrupts_off();
-    const FarAddress hook = vector_now(keyboard_vector);
+    const VectorTable vectors;
+    const FarAddress hook = vectors[keyboard_vector];
     if ((!(s.options & option_break_off) || (s.options & option_stay_resident)) && already_installed(hook)) {
         sys::interrupts_on();
         report(message::already_installed);
         release_and_end();
     }
     s.previous_keyboard = hook;
-    s.previous_critical = vector_now(critical_vector);
-    point_vector_at_us(keyboard_vector, keyboard_filter);
-    point_vector_at_us(ctrl_c_vector, unload_entry);
-    point_vector_at_us(critical_vector, critical_error_wrapper);
+    s.previous_critical = vectors[critical_vector];
+    vectors.point_at_us(keyboard_vector, keyboard_filter);
+    vectors.point_at_us(ctrl_c_vector, unload_entry);
+    vectors.point_at_us(critical_vector, critical_error_wrapper);
     sys::interrupts_on();
 
     if (s.options & option_stay_resident) {
