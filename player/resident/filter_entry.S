@@ -81,14 +81,12 @@ pass_through:
 break_handler:
     cli
     andb $~FLAG_PLAYING, %cs:resident_state+RS_STATE_FLAGS
-    movw %ax, %cs:resident_state+RS_BREAK_SCRATCH
-    movw %ds, %cs:resident_state+RS_BREAK_SCRATCH+2
+    movl %eax, %cs:resident_state+RS_BREAK_SCRATCH
+    movw %ds, %cs:resident_state+RS_BREAK_SCRATCH+4
     xorw %ax, %ax
     movw %ax, %ds
-    movw %cs:resident_state+RS_PREVIOUS_BREAK, %ax
-    movw %ax, 0x1B*4
-    movw %cs:resident_state+RS_PREVIOUS_BREAK+2, %ax
-    movw %ax, 0x1B*4+2
-    movw %cs:resident_state+RS_BREAK_SCRATCH+2, %ds
-    movw %cs:resident_state+RS_BREAK_SCRATCH, %ax
+    movl %cs:resident_state+RS_PREVIOUS_BREAK, %eax
+    movl %eax, 0x1B*4
+    movw %cs:resident_state+RS_BREAK_SCRATCH+4, %ds
+    movl %cs:resident_state+RS_BREAK_SCRATCH, %eax
     iretw

@@ -16,12 +16,12 @@ unload_entry:
     cli
     movw %cs, %ax
     movw %ax, %ss
-    movl $stack_top-DOS_FRAME_ROOM, %esp
+    movl $stack_top-DOS_FRAME_ROOM-4, %esp  // as if called from there
     movw %ax, %ds
     movw %ax, %es
     sti
     cld
-    calll unload_sequence
+    jmp unload_sequence
 
     .section .text.critical_error_wrapper, "ax"
     // INT 24h: the previous handler decides. Its terminate answer for the

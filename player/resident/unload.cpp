@@ -21,15 +21,23 @@ namespace {
     return ours;
 }
 
+// Gives the data block back, once: DOS's error code, or 0 (also when the
+// player holds no block).
+uint16_t release_data_block()
+{
+    const uint16_t block = resident_state.data_segment;
+    if (!block) return 0;
+    resident_state.data_segment = 0;
+    return sys::release(block);
+}
+
 // Another program hooked INT 16h above the filter and may still pass
 // requests down to it: the filter turns into a pure pass-through and the
 // kept part stays resident; only the data block and environment go back.
 [[noreturn]] void detach()
 {
     asm volatile("orb %1, %0" : "+m"(resident_state.state_flags) : "i"(FLAG_DETACHED));
-    const uint16_t block = resident_state.data_segment;
-    resident_state.data_segment = 0;
-    if (block) sys::release(block);
+    release_data_block();
     sys::release(psp_environment_segment);
     sys::keep(uint8_t(resident_state.exit_code | resident_state.options),
               kept_paragraph_count());
@@ -59,11 +67,7 @@ void unload_sequence()
 
 void release_and_end()
 {
-    const uint16_t block = resident_state.data_segment;
-    if (block) {
-        resident_state.data_segment = 0;
-        if (const uint16_t error = sys::release(block)) memory_error(error);
-    }
+    if (const uint16_t error = release_data_block()) memory_error(error);
     plain_end();
 }
 

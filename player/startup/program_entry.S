@@ -41,7 +41,7 @@ after_execute:
     cli
     movw %cs, %bx
     movw %bx, %ss
-    movl $stack_top, %esp
+    movl $stack_top-4, %esp     // as if called from the stack's top
     movw %bx, %ds
     movw %bx, %es
     sti
@@ -50,4 +50,4 @@ after_execute:
     xorw %ax, %ax
 1:  andb $~UNLOAD_IN_PROGRAM, resident_state+RS_UNLOAD_FLAGS
     movzwl %ax, %eax
-    calll after_program
+    jmp after_program
