@@ -1,6 +1,7 @@
 // Start-up from the memory shrink on: data block, hooks, then the program
 // or staying resident.
 #include "player/startup/startup.hpp"
+#include <bit>
 #include "player/resident/own_vectors.hpp"
 #include "player/resident/resident_globals.hpp"
 #include "player/resident/unload.hpp"
@@ -39,12 +40,12 @@ uint16_t load(uint16_t handle, uint16_t size)
 // points at match this copy's filter code stretch.
 bool already_installed(FarAddress hook)
 {
-    uint16_t own = uint16_t(reinterpret_cast<uintptr_t>(filter_stretch_start));
-    uint16_t other = hook.offset;
-    uint16_t length = uint16_t(reinterpret_cast<uintptr_t>(filter_stretch_length));
     bool same;
-    asm volatile("pushw %%es\n\tmovw %w4, %%es\n\trepe cmpsb\n\tpopw %%es"
-                 : "=@ccz"(same), "+S"(own), "+D"(other), "+c"(length) : "r"(hook.segment) : "memory");
+    // ES:DI from the hook (offset low, segment high), DS:SI our stretch
+    asm volatile("pushw %%es\n\tpushl %1\n\tpopw %%di\n\tpopw %%es\n\t"
+                 "movw $filter_stretch_start, %%si\n\tmovw $filter_stretch_length, %%cx\n\t"
+                 "repe cmpsb\n\tpopw %%es"
+                 : "=@ccz"(same) : "r"(std::bit_cast<uint32_t>(hook)) : "esi", "edi", "ecx", "memory");
     return same;
 }
 
