@@ -40,6 +40,8 @@ run_core:
     pushw %cs
     popw %es
     movw resident_state+RS_DATA_SEGMENT, %fs
+    pushw $0                    // GS: the vector table
+    popw %gs
     cld
     movzwl %ax, %eax
     movzwl resident_state+RS_CORE_TARGET, %ecx

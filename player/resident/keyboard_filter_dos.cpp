@@ -1,7 +1,8 @@
-// The keyboard filter bound to the real machine: the data block through FS,
-// the 1Bh vector in the vector table through GS, the state flags by single-instruction
-// read-modify-writes (the break handler may strike between any two). This
-// file's code lies inside the filter code stretch.
+// The keyboard filter bound to the real machine: the data block through FS
+// and the 1Bh vector in the vector table through GS (the entry stub sets
+// both), the state flags by single-instruction read-modify-writes (the
+// break handler may strike between any two). This file's code lies inside
+// the filter code stretch.
 #include "player/resident/keyboard_filter.hpp"
 #include "player/resident/resident_globals.hpp"
 #include <bit>
@@ -23,7 +24,7 @@ struct VectorWord {
 
 struct DosMachine {
     static ResidentState& state() { return resident_state; }
-    // The entry stub points FS at the data block.
+    // FS: the data block.
     static uint16_t word(uint16_t position)
     {
         uint16_t v;
@@ -36,12 +37,12 @@ struct DosMachine {
     static VectorWord break_vector()
     {
         uint32_t v;
-        asm volatile("pushw $0\n\tpopw %%gs\n\tmovl %%gs:%c1, %0" : "=r"(v) : "i"(break_vector_offset) : "memory");
+        asm volatile("movl %%gs:%c1, %0" : "=r"(v) : "i"(break_vector_offset) : "memory");
         return v;
     }
     static void set_break_vector(VectorWord to)
     {
-        asm volatile("pushw $0\n\tpopw %%gs\n\tmovl %0, %%gs:%c1" : : "r"(to.value), "i"(break_vector_offset) : "memory");
+        asm volatile("movl %0, %%gs:%c1" : : "r"(to.value), "i"(break_vector_offset) : "memory");
     }
     static VectorWord break_handler()
     {
