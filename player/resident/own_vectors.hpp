@@ -15,14 +15,14 @@ inline constexpr uint8_t critical_vector = 0x24;
 
 using Handler = void();
 
-// Puts `previous` into vector n if it still designates `handler`; says
-// whether it did.
+// Puts `previous` into vector n if it still designates `handler`, with
+// interrupts off from the test to the write; says whether it did.
 [[gnu::always_inline]] inline bool put_back_if_ours(uint8_t n, Handler* handler, FarAddress previous)
 {
     bool ours;
     uint16_t cs;
-    asm volatile("pushw $0\n\tpopw %%fs\n\tcmpw %3, %%fs:%c2\n\tjne 1f\n\t"
-                 "movw %%cs, %1\n\tcmpw %1, %%fs:%c2+2\n\tjne 1f\n\tmovl %4, %%fs:%c2\n1:"
+    asm volatile("cli\n\tpushw $0\n\tpopw %%fs\n\tcmpw %3, %%fs:%c2\n\tjne 1f\n\t"
+                 "movw %%cs, %1\n\tcmpw %1, %%fs:%c2+2\n\tjne 1f\n\tmovl %4, %%fs:%c2\n1:\tsti"
                  : "=@ccz"(ours), "=&r"(cs)
                  : "i"(n * 4), "i"(handler), "r"(std::bit_cast<uint32_t>(previous))
                  : "memory");

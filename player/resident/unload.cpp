@@ -12,15 +12,6 @@
 
 namespace {
 
-// Puts `previous` back if the vector still designates `handler`.
-[[gnu::always_inline]] inline bool put_back(uint8_t vector, Handler* handler, FarAddress previous)
-{
-    sys::interrupts_off();
-    const bool ours = put_back_if_ours(vector, handler, previous);
-    sys::interrupts_on();
-    return ours;
-}
-
 // Gives the data block back, once: DOS's error code, or 0 (also when the
 // player holds no block).
 uint16_t release_data_block()
@@ -48,15 +39,12 @@ uint16_t release_data_block()
 void unload_sequence()
 {
     ResidentState& s = resident_state;
-    bool hooked_above = false;
+    if (!(s.unload_flags & UNLOAD_KEYBOARD_BACK) &&
+        put_back_if_ours(keyboard_vector, keyboard_filter, s.previous_keyboard))
+        s.unload_flags |= UNLOAD_KEYBOARD_BACK;
+    put_back_if_ours(break_vector, break_handler, s.previous_break);
+    // still not back: another program hooked INT 16h above the filter
     if (!(s.unload_flags & UNLOAD_KEYBOARD_BACK)) {
-        if (put_back(keyboard_vector, keyboard_filter, s.previous_keyboard))
-            s.unload_flags |= UNLOAD_KEYBOARD_BACK;
-        else
-            hooked_above = true;
-    }
-    put_back(break_vector, break_handler, s.previous_break);
-    if (hooked_above) {
         // Ctrl-C in the player's program: end that program only; the
         // player decides again when it resumes.
         if (s.unload_flags & UNLOAD_IN_PROGRAM) plain_end();
