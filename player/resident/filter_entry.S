@@ -44,8 +44,7 @@ run_core:
     popw %gs
     cld
     movzwl %ax, %eax
-    movzwl resident_state+RS_CORE_TARGET, %ecx
-    calll *%ecx
+    calll *resident_state+RS_CORE_TARGET
     cli                         // until the outcome is read from the cells
     movl %eax, resident_state+RS_CORE_ANSWER
     popw %gs

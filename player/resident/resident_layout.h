@@ -19,13 +19,13 @@
    bookkeeping, per copy like everything else here. */
 #define RS_CALLER_ESP           40
 #define RS_CALLER_SS            44
-#define RS_CORE_TARGET          46
-#define RS_CORE_ANSWER          48
-#define RS_CORE_ACTION          50
-#define RS_UNLOAD_FLAGS         52
-#define RS_CRITICAL_AX          54
-#define RS_PROGRAM_NAME         56
-#define RS_SIZE                 58
+#define RS_CORE_TARGET          46  /* two words, the high one always 0 */
+#define RS_CORE_ANSWER          50
+#define RS_CORE_ACTION          52
+#define RS_UNLOAD_FLAGS         54
+#define RS_CRITICAL_AX          56
+#define RS_PROGRAM_NAME         58
+#define RS_SIZE                 60
 
 /* state flags */
 #define FLAG_MACROS_OFF  0x01

@@ -34,7 +34,7 @@ struct ResidentState {
     // caller's ESP as two words keeps the record free of padding
     uint16_t caller_esp[2];
     uint16_t caller_ss;
-    uint16_t core_target;
+    uint16_t core_target[2];  // a 32-bit near call target
     uint16_t core_answer;
     uint16_t core_action;
     uint8_t unload_flags;
