@@ -38,7 +38,7 @@ struct ResidentState {
     uint16_t core_answer;
     uint16_t core_action;
     uint8_t unload_flags;
-    uint8_t unused;
+    uint8_t switches;  // options bits the command line adds (the resident switch)
     uint16_t critical_ax;
     uint16_t program_name;
 };

@@ -51,7 +51,7 @@ namespace {
     // runs the program, are made here: nothing after the shrink needs the
     // tail's words again, and this code need not stay resident.
     uint8_t* tail = psp_command_tail;
-    const uint8_t switches = command_tail::resident_switch(tail + program) ? option_stay_resident : 0;
+    if (command_tail::resident_switch(tail + program)) resident_state.switches = option_stay_resident;
     const uint8_t child_tail = command_tail::split_program(tail, program);
     const uint16_t own = sys::code_segment();
     resident_state.execute_block = {psp_environment_segment,
@@ -59,5 +59,5 @@ namespace {
                                     {0x5C, own},
                                     {0x6C, own}};
     resident_state.program_name = uint16_t(0x80 + program);
-    continue_on_fresh_stack(file.value, uint16_t(size), switches);
+    continue_on_fresh_stack(file.value, uint16_t(size));
 }

@@ -51,7 +51,7 @@ bool already_installed(FarAddress hook)
 
 }  // namespace
 
-void continue_startup(uint16_t handle, uint16_t size, uint8_t switches)
+void continue_startup(uint16_t handle, uint16_t size)
 {
     ResidentState& s = resident_state;
     const uint16_t own = sys::code_segment();
@@ -71,7 +71,7 @@ void continue_startup(uint16_t handle, uint16_t size, uint8_t switches)
         file_error(e, data_file_name());
         release_and_end();
     }
-    s.options |= switches;
+    s.options |= s.switches;
 
     // From reading the keyboard vector to hooking all three, nothing may
     // slip in between: no interrupts.

@@ -12,10 +12,10 @@ inline constexpr uint8_t option_stay_resident = 0x02;
 // is compiled whole.
 extern "C" {
 [[noreturn, gnu::externally_visible]] void early_startup();
-// The open data file, its size, and the options bits the command line adds.
-[[noreturn, gnu::externally_visible]] void continue_startup(uint16_t handle, uint16_t size, uint8_t switches);
+// The open data file and its size.
+[[noreturn, gnu::externally_visible]] void continue_startup(uint16_t handle, uint16_t size);
 // The same with the stack emptied first: the early frames are dead.
-[[noreturn]] void continue_on_fresh_stack(uint16_t handle, uint16_t size, uint8_t switches);
+[[noreturn]] void continue_on_fresh_stack(uint16_t handle, uint16_t size);
 // After the player's program ended: the 4B00h error code, or 0.
 [[noreturn, gnu::externally_visible]] void after_program(uint16_t error);
 // 4B00h on the player's fresh stack; resumes at after_program.
