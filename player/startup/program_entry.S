@@ -24,15 +24,16 @@ continue_on_fresh_stack:
     movl $stack_top-4, %esp     // as if called from the stack's top
     jmp continue_startup
 
-    // Runs the program named at EAX with the parameter block at EDX. DOS
-    // before 3.0 gives back no stack, so the stack is set afresh afterwards;
-    // nothing of the caller's frames is needed again.
+    // Runs the program the resident state names with its execute block
+    // (the block opens the state). DOS before 3.0 gives back no stack, so
+    // the stack is set afresh afterwards; nothing of the caller's frames is
+    // needed again.
     .section .text.run_program, "ax"
     .globl run_program
     .globl after_execute
 run_program:
-    movw %dx, %bx
-    movw %ax, %dx
+    movw $resident_state+RS_EXECUTE_BLOCK, %bx
+    movw resident_state+RS_PROGRAM_NAME, %dx
     orb $UNLOAD_IN_PROGRAM, resident_state+RS_UNLOAD_FLAGS
     movl $stack_top, %esp
     movw $0x4B00, %ax

@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint8_t option_break_off = 0x01;
 
-uint16_t paragraphs_for(uint16_t size) { return uint16_t(size / 16 + (size % 16 != 0)); }
+// size / 16, plus 1 when size is not a multiple of 16 (in 32 bits: no wrap)
+uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >> 4); }
 
 // DOS read (3Fh) into another segment: 0, or the error code (carry set).
 uint16_t read_far(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count)
@@ -100,7 +101,7 @@ void continue_startup(uint16_t handle, uint16_t size)
         // data block's own arena header (DOSBox then corrupts its chain).
         sys::keep(uint8_t(s.exit_code | s.options), kept_paragraph_count());
     }
-    run_program(reinterpret_cast<const char*>(uintptr_t(s.program_name)), &s.execute_block);
+    run_program();
 }
 
 void after_program(uint16_t error)

@@ -18,8 +18,9 @@ extern "C" {
 [[noreturn]] void continue_on_fresh_stack(uint16_t handle, uint16_t size);
 // After the player's program ended: the 4B00h error code, or 0.
 [[noreturn, gnu::externally_visible]] void after_program(uint16_t error);
-// 4B00h on the player's fresh stack; resumes at after_program.
-[[noreturn]] void run_program(const char* name, void* execute_block);
+// 4B00h on the player's fresh stack, for the program name and execute
+// block in the resident state; resumes at after_program.
+[[noreturn]] void run_program();
 }
 
 inline const char* data_file_name()
