@@ -30,8 +30,7 @@ uint16_t release_data_block()
     asm volatile("orb %1, %0" : "+m"(resident_state.state_flags) : "i"(FLAG_DETACHED));
     release_data_block();
     sys::release(psp_environment_segment);
-    sys::keep(uint8_t(resident_state.exit_code | resident_state.options),
-              kept_paragraph_count());
+    stay_resident();
 }
 
 }  // namespace
@@ -60,3 +59,5 @@ void release_and_end()
 }
 
 void plain_end() { sys::exit(uint8_t(resident_state.exit_code | resident_state.options)); }
+
+void stay_resident() { sys::keep(uint8_t(resident_state.exit_code | resident_state.options), kept_paragraph_count()); }

@@ -1,5 +1,6 @@
 // The player's ways out: the unload sequence (also its Ctrl-C handler), its
-// release step alone, and the plain end with the player's exit code.
+// release step alone, the plain end with the player's exit code, and
+// staying resident with it (the kept part; the data block stays allocated).
 #pragma once
 
 extern "C" {
@@ -7,4 +8,5 @@ extern "C" {
 [[noreturn, gnu::externally_visible]] void unload_sequence();
 [[noreturn]] void release_and_end();
 [[noreturn]] void plain_end();
+[[noreturn]] void stay_resident();
 }

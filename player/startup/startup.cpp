@@ -72,7 +72,7 @@ void continue_startup(uint16_t handle, uint16_t size)
         file_error(e, data_file_name());
         release_and_end();
     }
-    s.options |= s.switches;
+    asm("orb %1, %0" : "+m"(s.options) : "q"(s.switches));  // an OR into memory: no copy to write back
 
     // From reading the keyboard vector to hooking all three, nothing may
     // slip in between: no interrupts.
@@ -99,7 +99,7 @@ void continue_startup(uint16_t handle, uint16_t size)
         // The data block stays allocated to the player on its own: asking
         // 31h to keep a size that spans it would grow the block over the
         // data block's own arena header (DOSBox then corrupts its chain).
-        sys::keep(uint8_t(s.exit_code | s.options), kept_paragraph_count());
+        stay_resident();
     }
     run_program();
 }
