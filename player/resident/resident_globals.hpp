@@ -1,6 +1,7 @@
 // The symbols the resident code and start-up share on DOS: the resident
-// state record, the handlers' entry points and the layout symbols that the
-// linker script defines.
+// state record and the handlers' entry points. The layout symbols of the
+// linker script (filter_stretch_start, filter_stretch_length,
+// kept_paragraphs) are named in inline assembly as 16-bit immediates.
 #pragma once
 #include <cstdint>
 #include "player/resident/resident_state.hpp"
@@ -11,9 +12,6 @@ void keyboard_filter();         // INT 16h entry
 void break_handler();           // INT 1Bh, installed while a macro plays
 void unload_entry();            // INT 23h
 void critical_error_wrapper();  // INT 24h
-extern const uint8_t filter_stretch_start[];
-extern const uint8_t filter_stretch_length[];  // absolute symbols: their addresses are the values
-extern const uint8_t kept_paragraphs[];
 }
 
 // The kept part's size in paragraphs as an immediate operand, loaded where
