@@ -17,23 +17,39 @@ constexpr uint8_t option_break_off = 0x01;
 // size / 16, plus 1 when size is not a multiple of 16 (in 32 bits: no wrap)
 uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >> 4); }
 
-// DOS read (3Fh) into another segment: 0, or the error code (carry set).
-uint16_t read_far(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count)
+// DOS read (3Fh) into the player's own segment, or with DS switched to
+// another one: 0, or the error code (carry set). The offset and, where it
+// is one, the count are constants put into the code. Both share the asm
+// text; operands: 0 the result, 1 the handle, 2 the offset, 3 the count.
+#define PLAYER_READ_3F "movb $0x3F, %%ah\n\tmovw %2, %%dx\n\tmovw %w3, %%cx\n\tint $0x21\n\t"
+#define PLAYER_ERROR_OR_0 "jc 1f\n\txorw %0, %0\n1:"
+
+[[gnu::always_inline]] inline uint16_t read_here(uint16_t handle, const void* offset, uint16_t count)
 {
     uint16_t ax;
-    asm volatile("pushw %%ds\n\tmovw %w2, %%ds\n\tint $0x21\n\tpopw %%ds\n\tjc 1f\n\txorw %0, %0\n1:"
-                 : "=a"(ax)
-                 : "a"(uint16_t(0x3F00)), "r"(segment), "b"(handle), "c"(count), "d"(offset)
-                 : "memory", "cc");
+    asm volatile(PLAYER_READ_3F PLAYER_ERROR_OR_0
+                 : "=&a"(ax) : "b"(handle), "i"(offset), "ri"(count) : "ecx", "edx", "memory", "cc");
     return ax;
 }
+
+[[gnu::always_inline]] inline uint16_t read_to(uint16_t handle, uint16_t segment, const void* offset, uint16_t count)
+{
+    uint16_t ax;
+    asm volatile("pushw %%ds\n\tmovw %w4, %%ds\n\t" PLAYER_READ_3F "popw %%ds\n\t" PLAYER_ERROR_OR_0
+                 : "=&a"(ax) : "b"(handle), "i"(offset), "ri"(count), "r"(segment) : "ecx", "edx", "memory", "cc");
+    return ax;
+}
+#undef PLAYER_READ_3F
+#undef PLAYER_ERROR_OR_0
 
 uint16_t load(uint16_t handle, uint16_t size)
 {
     uint32_t start;
     if (const uint16_t e = move_file_pointer(handle, sys::seek_from::start, start)) return e;
-    if (const sys::Result r = sys::read(handle, &resident_state.options, 1); !r.ok()) return r.error;
-    if (const uint16_t e = read_far(handle, resident_state.data_segment, 2, uint16_t(size - 1))) return e;
+    if (const uint16_t e = read_here(handle, &resident_state.options, 1)) return e;
+    if (const uint16_t e = read_to(handle, resident_state.data_segment, reinterpret_cast<const void*>(2),
+                                   uint16_t(size - 1)))
+        return e;
     return sys::close(handle);
 }
 
