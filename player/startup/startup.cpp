@@ -39,6 +39,15 @@ uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >
                  : "=&a"(ax) : "b"(handle), "i"(offset), "ri"(count), "r"(segment) : "ecx", "edx", "memory", "cc");
     return ax;
 }
+// A DOS request that takes only AH and BX (3Eh close; 4Ah resize, whose ES
+// is the player's own segment while C++ runs).
+[[gnu::always_inline]] inline uint16_t dos_request(uint8_t function, uint16_t bx)
+{
+    uint16_t ax;
+    asm volatile("movb %2, %%ah\n\tint $0x21\n\t" PLAYER_ERROR_OR_0
+                 : "=&a"(ax) : "b"(bx), "i"(function) : "memory", "cc");
+    return ax;
+}
 #undef PLAYER_READ_3F
 #undef PLAYER_ERROR_OR_0
 
@@ -50,7 +59,7 @@ uint16_t load(uint16_t handle, uint16_t size)
     if (const uint16_t e = read_to(handle, resident_state.data_segment, reinterpret_cast<const void*>(2),
                                    uint16_t(size - 1)))
         return e;
-    return sys::close(handle);
+    return dos_request(0x3E, handle);
 }
 
 // The most recent keyboard hook is a copy of this player when the bytes it
@@ -71,8 +80,8 @@ bool already_installed(FarAddress hook)
 void continue_startup(uint16_t handle, uint16_t size)
 {
     ResidentState& s = resident_state;
-    const uint16_t own = sys::code_segment();
-    if (const uint16_t e = sys::resize(own, kept_paragraph_count())) {
+    // the player's own block (ES) shrinks to the kept part
+    if (const uint16_t e = dos_request(0x4A, kept_paragraph_count())) {
         memory_error(e);
         plain_end();
     }
