@@ -39,17 +39,25 @@ uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >
                  : "=&a"(ax) : "b"(handle), "i"(offset), "ri"(count), "r"(segment) : "ecx", "edx", "memory", "cc");
     return ax;
 }
-// A DOS request that takes only AH and BX (3Eh close; 4Ah resize, whose ES
-// is the player's own segment while C++ runs).
-[[gnu::always_inline]] inline uint16_t dos_request(uint8_t function, uint16_t bx)
+// DOS close (3Eh): 0, or the error code.
+[[gnu::always_inline]] inline uint16_t close_file(uint16_t handle)
 {
     uint16_t ax;
-    asm volatile("movb %2, %%ah\n\tint $0x21\n\t" PLAYER_ERROR_OR_0
-                 : "=&a"(ax) : "b"(bx), "i"(function) : "memory", "cc");
+    asm volatile("movb $0x3E, %%ah\n\tint $0x21\n\t" PLAYER_ERROR_OR_0 : "=&a"(ax) : "b"(handle) : "memory", "cc");
     return ax;
 }
 #undef PLAYER_READ_3F
 #undef PLAYER_ERROR_OR_0
+
+// A DOS request that takes AH and BX only (48h allocate, 4Ah resize, whose
+// ES is the player's own segment while C++ runs): whether
+// DOS set carry, and AX as DOS left it (the error code, or the value).
+[[gnu::always_inline]] inline bool dos_fails(uint8_t function, uint16_t bx, uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movb %3, %%ah\n\tint $0x21" : "=@ccc"(failed), "=&a"(ax) : "b"(bx), "i"(function) : "memory");
+    return failed;
+}
 
 uint16_t load(uint16_t handle, uint16_t size)
 {
@@ -59,7 +67,7 @@ uint16_t load(uint16_t handle, uint16_t size)
     if (const uint16_t e = read_to(handle, resident_state.data_segment, reinterpret_cast<const void*>(2),
                                    uint16_t(size - 1)))
         return e;
-    return dos_request(0x3E, handle);
+    return close_file(handle);
 }
 
 // The most recent keyboard hook is a copy of this player when the bytes it
@@ -81,18 +89,13 @@ void continue_startup(uint16_t handle, uint16_t size)
 {
     ResidentState& s = resident_state;
     // the player's own block (ES) shrinks to the kept part
-    if (const uint16_t e = dos_request(0x4A, kept_paragraph_count())) {
-        memory_error(e);
+    uint16_t block;  // DOS's answers: an error code, then the data block's segment
+    if (dos_fails(0x4A, kept_paragraph_count(), block) || dos_fails(0x48, paragraphs_for(size), block)) {
+        memory_error(block);
         plain_end();
     }
-    const uint16_t paragraphs = paragraphs_for(size);
-    const sys::Result block = sys::allocate(paragraphs);
-    if (!block.ok()) {
-        memory_error(block.error);
-        plain_end();
-    }
-    s.data_segment = block.value;
-    sys::far_write16(block.value, 0, uint16_t(size - 3));
+    s.data_segment = block;
+    sys::far_write16(block, 0, uint16_t(size - 3));
     if (const uint16_t e = load(handle, size)) {
         file_error(e, data_file_name());
         release_and_end();
