@@ -1,7 +1,6 @@
 // Message reporter, name printer and the two DOS error mappings.
 #include "player/startup/messages.hpp"
 #include "player/resident/resident_globals.hpp"
-#include "services.hpp"
 
 // Offsets of the "$"-terminated texts, by message number (messages.S).
 extern "C" const uint16_t player_message_table[message::count];
@@ -9,9 +8,30 @@ extern "C" const uint16_t player_message_table[message::count];
 namespace {
 
 constexpr uint8_t longest_name = 128;
-// A name's closing quote and line end; its tail is the plain line end.
+// A name's closing quote and line end; its tail (from its second byte) is
+// the plain line end.
 const char quote_line_end[4] = {'"', '\r', '\n', '$'};
-const char* const line_end = quote_line_end + 1;
+
+// DOS print string (09h) and print character (02h) with their function
+// numbers, and what is known at compile time, as immediates in the code:
+// the reporter runs in the kept part, where every byte counts.
+[[gnu::always_inline]] inline void print_text(const char* text)
+{
+    asm volatile("movb $0x09, %%ah\n\tint $0x21" : : "d"(text) : "eax", "memory");
+}
+
+[[gnu::always_inline]] inline void print_line_end()
+{
+    asm volatile("movb $0x09, %%ah\n\tmovw %0, %%dx\n\tint $0x21" : : "i"(quote_line_end + 1) : "eax", "edx", "memory");
+}
+
+[[gnu::always_inline]] inline void print_char(char c)
+{
+    if (__builtin_constant_p(c))
+        asm volatile("movb $0x02, %%ah\n\tmovb %0, %%dl\n\tint $0x21" : : "i"(c) : "eax", "edx", "memory");
+    else
+        asm volatile("movb $0x02, %%ah\n\tint $0x21" : : "d"(c) : "eax", "memory");
+}
 
 // Whether the name's zero byte lies within its first 128 characters.
 bool terminated(const char* name)
@@ -28,20 +48,20 @@ bool terminated(const char* name)
 void report(uint8_t number, const char* name)
 {
     resident_state.exit_code |= 0x80;
-    sys::print_string(reinterpret_cast<const char*>(uintptr_t(player_message_table[number])));
+    print_text(reinterpret_cast<const char*>(uintptr_t(player_message_table[number])));
     if (message::names_a_file >> number & 1) {
         // the name in quotes; one without its zero byte is reported instead
-        sys::print_char('"');
-        const char* end = line_end;
+        print_char('"');
+        const char* end = quote_line_end + 1;
         if (terminated(name)) {
-            for (; *name != 0; ++name) sys::print_char(*name);
+            for (; *name != 0; ++name) print_char(*name);
             end = quote_line_end;
         } else {
             report(message::internal_error);
         }
-        sys::print_string(end);
+        print_text(end);
     }
-    sys::print_string(line_end);
+    print_line_end();
 }
 
 void file_error(uint16_t dos_code, const char* name)
