@@ -10,6 +10,15 @@
 #include "dos/process.hpp"
 #include "dos/psp.hpp"
 
+uint16_t release_block(uint16_t segment)
+{
+    uint16_t ax;
+    asm volatile("movw %w1, %%es\n\tmovb $0x49, %%ah\n\tint $0x21\n\tpushw %%ds\n\tpopw %%es\n\t"
+                 "jc 1f\n\txorw %0, %0\n1:"
+                 : "=&a"(ax) : "r"(segment) : "memory", "cc");
+    return ax;
+}
+
 namespace {
 
 // Gives the data block back, once: DOS's error code, or 0 (also when the
@@ -19,7 +28,7 @@ uint16_t release_data_block()
     const uint16_t block = resident_state.data_segment;
     if (!block) return 0;
     resident_state.data_segment = 0;
-    return sys::release(block);
+    return release_block(block);
 }
 
 // Another program hooked INT 16h above the filter and may still pass
@@ -29,7 +38,7 @@ uint16_t release_data_block()
 {
     asm volatile("orb %1, %0" : "+m"(resident_state.state_flags) : "i"(FLAG_DETACHED));
     release_data_block();
-    sys::release(psp_environment_segment);
+    release_block(psp_environment_segment);
     stay_resident();
 }
 

@@ -2,6 +2,10 @@
 // release step alone, the plain end with the player's exit code, and
 // staying resident with it (the kept part; the data block stays allocated).
 #pragma once
+#include <cstdint>
+
+// DOS free memory block (49h): 0, or the error code.
+uint16_t release_block(uint16_t segment);
 
 extern "C" {
 // Entered from assembly too, so kept when the player is compiled whole.

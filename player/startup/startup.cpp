@@ -8,7 +8,6 @@
 #include "player/startup/messages.hpp"
 #include "player/startup/file_pointer.hpp"
 #include "dos/far.hpp"
-#include "dos/process.hpp"
 
 namespace {
 
@@ -120,7 +119,7 @@ void continue_startup(uint16_t handle, uint16_t size)
     sys::interrupts_on();
 
     if (s.options & option_stay_resident) {
-        if (const uint16_t e = sys::release(psp_environment_segment)) {
+        if (const uint16_t e = release_block(psp_environment_segment)) {
             memory_error(e);
             unload_sequence();
         }
