@@ -7,7 +7,6 @@
 #include "player/resident/resident_globals.hpp"
 #include "player/startup/messages.hpp"
 #include "dos/far.hpp"
-#include "dos/process.hpp"
 #include "dos/psp.hpp"
 
 uint16_t release_block(uint16_t segment)
@@ -67,6 +66,17 @@ void release_and_end()
     plain_end();
 }
 
-void plain_end() { sys::exit(uint8_t(resident_state.exit_code | resident_state.options)); }
+// The exit code in AL, the function (4Ch, or 31h with the paragraphs to
+// keep in DX) put into the code.
+void plain_end()
+{
+    asm volatile("movb $0x4C, %%ah\n\tint $0x21" : : "a"(uint8_t(resident_state.exit_code | resident_state.options)));
+    __builtin_unreachable();
+}
 
-void stay_resident() { sys::keep(uint8_t(resident_state.exit_code | resident_state.options), kept_paragraph_count()); }
+void stay_resident()
+{
+    asm volatile("movb $0x31, %%ah\n\tint $0x21"
+                 : : "a"(uint8_t(resident_state.exit_code | resident_state.options)), "d"(kept_paragraph_count()));
+    __builtin_unreachable();
+}

@@ -37,9 +37,8 @@ const char quote_line_end[4] = {'"', '\r', '\n', '$'};
 bool terminated(const char* name)
 {
     bool found;
-    uint16_t left = longest_name;
-    asm("repne scasb" : "=@ccz"(found), "+D"(name), "+c"(left) : "a"(uint8_t(0)),
-        "m"(*reinterpret_cast<const char(*)[longest_name]>(name)));
+    asm("movw %2, %%cx\n\tmovb $0, %%al\n\trepne scasb" : "=@ccz"(found), "+D"(name)
+        : "i"(longest_name), "m"(*reinterpret_cast<const char(*)[longest_name]>(name)) : "eax", "ecx");
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include "player/startup/messages.hpp"
 #include "player/startup/file_pointer.hpp"
 #include "dos/far.hpp"
+#include "services.hpp"
 
 namespace {
 
