@@ -26,8 +26,8 @@ unload_entry:
     .section .text.critical_error_wrapper, "ax"
     // INT 24h: the previous handler decides. Its terminate answer for the
     // player's own 4B00h request becomes an abort of that load; inside the
-    // handler DOS allows no memory or exit service, so the wrapper answers
-    // "fail" where DOS offers it and unloads when the request comes back.
+    // handler DOS allows no memory or exit service, so the load request
+    // comes back failed and the player unloads from there.
     .globl critical_error_wrapper
 critical_error_wrapper:
     cli
@@ -53,26 +53,10 @@ critical_error_wrapper:
     movb $3, %al                // fail: the load request returns with an error
 2:  popw %bp
 1:  iretw
-3:  // DOS 2.x and 3.0 offer no fail: put the vectors back now and let DOS
-    // terminate the player, which frees the player's blocks with it.
-    pushl %eax
-    pushw %ds
-    xorw %ax, %ax
-    movw %ax, %ds
-    cmpw $keyboard_filter, 0x16*4
-    jne 4f
-    movw %cs, %ax
-    cmpw %ax, 0x16*4+2
-    jne 4f
-    movl %cs:resident_state+RS_PREVIOUS_KEYBOARD, %eax
-    movl %eax, 0x16*4
-4:  cmpw $break_handler, 0x1B*4
-    jne 5f
-    movw %cs, %ax
-    cmpw %ax, 0x1B*4+2
-    jne 5f
-    movl %cs:resident_state+RS_PREVIOUS_BREAK, %eax
-    movl %eax, 0x1B*4
-5:  popw %ds
-    popl %eax
-    jmp 2b
+3:  // DOS 2.x and 3.0 offer no fail, and terminate would end the player
+    // with exit code 0: return to the player as if 4B00h had failed (which
+    // DOS allows a handler; its next call above 0Ch resets DOS's state).
+    // The player's code after 4B00h sets its own stack and segments, so
+    // the frames above are dropped with it; AX holds the answer, not 0.
+    stc
+    jmp after_execute

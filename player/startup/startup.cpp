@@ -70,16 +70,20 @@ uint16_t load(uint16_t handle, uint16_t size)
     return close_file(handle);
 }
 
-// The most recent keyboard hook is a copy of this player when the bytes it
-// points at match this copy's filter code stretch.
+// The most recent keyboard hook is a working copy of this player when the
+// bytes it points at match this copy's filter code stretch and that copy is
+// not detached (a pass-through that plays no macros); its state flags lie
+// at the same offset in every copy.
 bool already_installed(FarAddress hook)
 {
     bool same;
     // ES:DI from the hook (offset low, segment high), DS:SI our stretch
     asm volatile("pushw %%es\n\tpushl %1\n\tpopw %%di\n\tpopw %%es\n\t"
                  "movw $filter_stretch_start, %%si\n\tmovw $filter_stretch_length, %%cx\n\t"
-                 "repe cmpsb\n\tpopw %%es"
-                 : "=@ccz"(same) : "r"(std::bit_cast<uint32_t>(hook)) : "esi", "edi", "ecx", "memory");
+                 "repe cmpsb\n\tjne 1f\n\ttestb %2, %%es:%c3\n1:\tpopw %%es"
+                 : "=@ccz"(same)
+                 : "r"(std::bit_cast<uint32_t>(hook)), "i"(FLAG_DETACHED), "i"(&resident_state.state_flags)
+                 : "esi", "edi", "ecx", "memory");
     return same;
 }
 

@@ -117,9 +117,11 @@ std::vector<Row> rows()
          3, 3},
         {"critical error inside the program answered terminate ends only the program", " F1 MPROBE.COM oF1.KEY",
          "", 0, Ending::terminated, f1, {{0x3D, 2, FaultKind::critical_error, 2}}},
-        // DOS 2 offers no fail: the vectors go back at once and DOS ends the player
-        {"critical error while loading on DOS 2", " F1 KEYTEST.COM", "", 0, Ending::terminated, f1,
+        // DOS 2 offers no fail: the wrapper ends the load itself, the player unloads
+        {"critical error while loading on DOS 2", " F1 KEYTEST.COM", "", 128, Ending::terminated, f1,
          {{0x4B00, 1, FaultKind::critical_error, 2}}, 2},
+        {"critical error while loading on DOS 2 after options 01h", " OFF KEYTEST.COM", "", 129,
+         Ending::terminated, off, {{0x4B00, 1, FaultKind::critical_error, 2}}, 2},
         {"early part overwritten: the program runs and the player unloads", " H KEYTEST.COM", "", 0,
          Ending::terminated, h},
         {"early part overwritten: resident", " H /D", "", 2, Ending::stayed_resident, h},
@@ -167,5 +169,28 @@ TEST_P(Startup, EndsAsItShould)
 
 INSTANTIATE_TEST_SUITE_P(Rows, Startup, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row>& info) { return "row" + std::to_string(info.index); });
+
+// An aborted load ends the player the ordinary way (4Ch, not DOS's
+// critical-error termination), on a DOS with the fail answer and without:
+// every block of the memory chain is free again, so neither the player's
+// own blocks nor any the load had taken are left behind.
+TEST(CriticalErrorWhileLoading, EndsThePlayerWithNothingLeftBehind)
+{
+    for (uint8_t dos_major : {2, 3}) {
+        SCOPED_TRACE(int(dos_major));
+        Scenario s;
+        s.files = {key_file("F1.KEY", f1_dir), machine::dos_file("MACRO.COM"), machine::dos_file("KEYTEST.COM")};
+        s.faults = {{0x4B00, 1, FaultKind::critical_error, 2}};
+        s.dos_major = dos_major;
+        machine::Machine m(s);
+        ASSERT_EQ(m.start("C:\\MACRO.COM", " F1 KEYTEST.COM"), 0);
+        machine::Outcome o = m.run();
+        EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << " " << o.crash_reason;
+        EXPECT_EQ(o.termination_type, 0);
+        EXPECT_EQ(o.exit_code, 128);
+        EXPECT_EQ(o.critical_errors, 1u);
+        for (const machine::Block& b : o.memory) EXPECT_EQ(b.owner, 0) << b.segment;
+    }
+}
 
 }  // namespace

@@ -143,4 +143,34 @@ TEST(SecondCopy, RefusedOverACopyStackedWithBreakOff)
     EXPECT_EQ(m.vector(0x16), first);
 }
 
+// A copy left detached under HOOK.COM plays no macros: once HOOK.COM has
+// unhooked, the detached filter is the top hook again, and a new copy with
+// {BREAK}={ON} installs over it instead of being refused.
+TEST(SecondCopy, InstallsOverADetachedCopy)
+{
+    Machine m(pc());
+    ASSERT_EQ(m.start("C:\\MACRO.COM", " M HOOK.COM"), 0);
+    const uint16_t first = m.last_program_psp();
+    ASSERT_EQ(m.run().ending, Ending::stayed_resident);
+    // HOOK.COM keeps the vector it replaced at 12Dh: the detached filter
+    const uint16_t hook = m.vector(0x16).segment;
+    const machine::FarPtr detached{m.word(hook, 0x12D), m.word(hook, 0x12F)};
+    ASSERT_EQ(detached.segment, first);
+    m.set_vector(0x16, detached);
+
+    ASSERT_EQ(m.start("C:\\MACRO.COM", " M /D"), 0);
+    const uint16_t second = m.last_program_psp();
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.ending, Ending::stayed_resident) << o.console;
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_EQ(o.console.find("already installed"), std::string::npos) << o.console;
+    EXPECT_EQ(m.vector(0x16).segment, second);
+    // the new copy plays F1, reading through the detached one
+    m.add_keys({F1});
+    Registers in;
+    in.esp = 0xFFF0;
+    in.ss = 0x8000;
+    EXPECT_EQ(uint16_t(m.interrupt(0x16, in).eax), X);
+}
+
 }  // namespace
