@@ -156,7 +156,9 @@ TEST_P(Startup, EndsAsItShould)
     machine::Outcome o = m.run();
     EXPECT_EQ(o.console, banner + row.console);
     EXPECT_EQ(o.ending, row.ending) << name(o.ending) << " " << o.crash_reason;
-    if (row.dos_major >= 2) EXPECT_EQ(o.exit_code, row.exit_code);
+    if (row.dos_major >= 2) {
+        EXPECT_EQ(o.exit_code, row.exit_code);
+    }
     EXPECT_EQ(m.vector(0x1B), brk);
     if (row.ending == Ending::terminated) {
         // nothing of the player stays: vector back, every block of its given back
