@@ -5,6 +5,7 @@
 #include <sstream>
 #include <gtest/gtest.h>
 #include "machine.hpp"
+#include "image_map.hpp"
 
 namespace {
 
@@ -12,20 +13,6 @@ using machine::Ending;
 using machine::File;
 using machine::Machine;
 using machine::Scenario;
-
-// A symbol's offset from an image's linker map.
-uint16_t map_symbol(const std::string& image, const std::string& symbol)
-{
-    std::ifstream in(std::string(KEYQUILL_DOS_DIR) + "/" + image + ".map");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string address, name;
-        if (words >> address >> name && name == symbol) return uint16_t(std::stoul(address, nullptr, 16));
-    }
-    ADD_FAILURE() << symbol << " not in " << image << ".map";
-    return 0;
-}
 
 File com(const std::string& name, std::vector<uint8_t> code) { return File{"C:\\" + name, std::move(code)}; }
 

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <gtest/gtest.h>
+#include "tests/support/data_file_bytes.hpp"
 #include "machine.hpp"
+#include "image_map.hpp"
 
 // libunicorn keeps some translation-block bookkeeping when code is written
 // over translated code (each interrupt() call writes its caller stub).
@@ -20,28 +22,9 @@ using machine::Machine;
 using machine::Registers;
 using machine::Scenario;
 
-uint16_t map_symbol(const std::string& symbol)
-{
-    std::ifstream in(std::string(KEYQUILL_DOS_DIR) + "/MACRO.COM.map");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string address, name;
-        if (words >> address >> name && name == symbol) return uint16_t(std::stoul(address, nullptr, 16));
-    }
-    ADD_FAILURE() << symbol << " not in MACRO.COM.map";
-    return 0;
-}
+uint16_t map_symbol(const std::string& symbol) { return ::map_symbol("MACRO.COM", symbol); }
 
-std::vector<uint8_t> data_file(uint8_t options, uint16_t toggle, std::vector<std::vector<uint16_t>> macros)
-{
-    std::vector<uint8_t> out{options, uint8_t(toggle), uint8_t(toggle >> 8)};
-    for (auto& words : macros) {
-        for (uint16_t w : words) out.insert(out.end(), {uint8_t(w), uint8_t(w >> 8)});
-        out.insert(out.end(), {0, 0});
-    }
-    return out;
-}
+using test_support::data_file;
 
 constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, ALT_F10 = 0x7100, X = 0x2D78, Y = 0x1579, Z = 0x2C7A, A = 0x1E61,
                    B = 0x3062, CTRL_B = 0x3002;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <gtest/gtest.h>
 #include "machine.hpp"
+#include "image_map.hpp"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
 
@@ -18,18 +19,7 @@ using machine::File;
 using machine::Machine;
 using machine::Scenario;
 
-uint16_t map_symbol(const std::string& symbol)
-{
-    std::ifstream in(std::string(KEYQUILL_DOS_DIR) + "/MACRO.COM.map");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string address, name;
-        if (words >> address >> name && name == symbol) return uint16_t(std::stoul(address, nullptr, 16));
-    }
-    ADD_FAILURE() << symbol << " not in MACRO.COM.map";
-    return 0;
-}
+uint16_t map_symbol(const std::string& symbol) { return ::map_symbol("MACRO.COM", symbol); }
 
 constexpr uint16_t stack_bytes = 100;
 constexpr uint16_t tail_area_end = 0x106;  // 80h + 128 + 6

@@ -2,6 +2,7 @@
 // failure: tail, data file, faults -> console after the banner, ending,
 // exit code, and what is left of the player in memory and the vectors.
 #include <gtest/gtest.h>
+#include "tests/support/data_file_bytes.hpp"
 #include "machine.hpp"
 
 namespace {
@@ -16,15 +17,7 @@ const std::string banner =
     "\r\nKeyquill; Version 1.00\r\nA keyboard macro player for DOS\r\n\n"
     "Free to copy and share unchanged.\r\nProvided as is, without any warranty.\r\n\n";
 
-std::vector<uint8_t> data_file(uint8_t options, uint16_t toggle, std::vector<std::vector<uint16_t>> macros)
-{
-    std::vector<uint8_t> out{options, uint8_t(toggle), uint8_t(toggle >> 8)};
-    for (auto& words : macros) {
-        for (uint16_t w : words) out.insert(out.end(), {uint8_t(w), uint8_t(w >> 8)});
-        out.insert(out.end(), {0, 0});
-    }
-    return out;
-}
+using test_support::data_file;
 
 constexpr uint16_t F1 = 0x3B00, ALT_F10 = 0x7100;
 const std::vector<uint8_t> f1_dir = data_file(0, ALT_F10, {{F1, 0x2064, 0x1769, 0x1372, 0x1C0D}});

@@ -4,6 +4,7 @@
 // macro still plays, and a second copy refused or stacked.
 #include <gtest/gtest.h>
 #include "machine.hpp"
+#include "tests/support/data_file_bytes.hpp"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
 
@@ -15,14 +16,10 @@ using machine::Machine;
 using machine::Registers;
 using machine::Scenario;
 
-std::vector<uint8_t> data_file(uint8_t options, std::vector<std::vector<uint16_t>> macros)
+// No toggle key in these files.
+std::vector<uint8_t> data_file(uint8_t options, const std::vector<std::vector<uint16_t>>& macros)
 {
-    std::vector<uint8_t> out{options, 0xFF, 0xFF};
-    for (auto& words : macros) {
-        for (uint16_t w : words) out.insert(out.end(), {uint8_t(w), uint8_t(w >> 8)});
-        out.insert(out.end(), {0, 0});
-    }
-    return out;
+    return test_support::data_file(options, 0xFFFF, macros);
 }
 
 constexpr uint16_t F1 = 0x3B00, X = 0x2D78, Y = 0x1579, A = 0x1E61;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "tests/support/data_file_bytes.hpp"
 #include "player/resident/keyboard_filter.hpp"
 
 namespace {
@@ -118,15 +119,7 @@ struct Session {
     }
 };
 
-std::vector<uint8_t> data_file(uint8_t options, uint16_t toggle, std::vector<std::vector<uint16_t>> macros)
-{
-    std::vector<uint8_t> out{options, uint8_t(toggle), uint8_t(toggle >> 8)};
-    for (auto& words : macros) {
-        for (uint16_t w : words) out.insert(out.end(), {uint8_t(w), uint8_t(w >> 8)});
-        out.insert(out.end(), {0, 0});
-    }
-    return out;
-}
+using test_support::data_file;
 
 constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, ALT_F10 = 0x7100, X = 0x2D78, Y = 0x1579, A = 0x1E61,
                    CTRL_A = 0x1E01, ENTER = 0x1C0D;
