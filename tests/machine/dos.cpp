@@ -38,7 +38,13 @@ void Machine::Impl::dos_service()
         set_al(0);  // DOS 1 knows no later function and leaves AL = 0
         return;
     }
-    if (in_critical && !allowed_in_critical(fn)) note("DOS call " + hex(call) + " inside the INT 24h handler");
+    // A handler may also return straight to its program (pop the registers,
+    // IRET): DOS's critical-error state then ends at the next call above 0Ch.
+    // Made by a handler that still returns to DOS, that call was a fault.
+    if (in_critical && !allowed_in_critical(fn)) {
+        in_critical = false;
+        call_ending_critical = call;
+    }
     ++calls[call];
     FaultState* f = fault_for(call);
     if (f && f->fault.kind == FaultKind::critical_error && f->left > 0) {
@@ -334,12 +340,16 @@ void Machine::Impl::critical_error(uint16_t call, FaultState& f)
     set(UC_X86_REG_BP, low::dos_segment);
     set(UC_X86_REG_SI, low::device_header);
     in_critical = true;
+    call_ending_critical.reset();
     raise(0x24, Machine::rom_segment, uint16_t(rom::continuations + rom::after_critical_handler * rom::stub_size));
 }
 
 void Machine::Impl::after_critical()
 {
+    if (!in_critical && call_ending_critical)
+        note("DOS call " + hex(*call_ending_critical) + " inside the INT 24h handler");
     in_critical = false;
+    call_ending_critical.reset();
     uint8_t answer = al();
     for (int r : {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_SI,
                   UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_DS, UC_X86_REG_ES})

@@ -168,9 +168,9 @@ struct Outcome {
     std::vector<KeyRequest> key_requests;   // every one since the machine was built
     unsigned critical_errors = 0;    // INT 24h raised
     unsigned breaks_to_bios = 0;     // Ctrl-Breaks that reached the BIOS's own INT 1Bh
-    // Unsupported DOS calls, DOS calls made inside an INT 24h handler (DOS
-    // allows only 01h-0Ch, 30h and 59h there), an INT 24h handler returning
-    // with a moved stack.
+    // Unsupported DOS calls, DOS calls made inside an INT 24h handler that
+    // then returns to DOS (DOS allows only 01h-0Ch, 30h and 59h there), an
+    // INT 24h handler returning with a moved stack.
     std::vector<std::string> notes;
 
     const File* file(std::string_view path) const;  // nullptr when absent

@@ -5,6 +5,7 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <optional>
 #include <memory>
 #include <unicorn/unicorn.h>
 #include "drives.hpp"
@@ -110,6 +111,7 @@ struct Machine::Impl {
     bool break_flag = false;         // a Ctrl-Break DOS has yet to act on
     Pending ctrl_c_pending, critical_pending;
     bool in_critical = false;
+    std::optional<uint16_t> call_ending_critical;  // the call above 0Ch that ended it
     uint16_t child_exit = 0;         // 4Dh
     // A console read waiting for its key from INT 16h (console_reads_keyboard).
     struct ConsoleRead { uint8_t fn = 0; uint16_t ax = 0; uint32_t buffer = 0; uint8_t n = 0; } console_read;

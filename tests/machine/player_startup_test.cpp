@@ -185,6 +185,9 @@ TEST(CriticalErrorWhileLoading, EndsThePlayerWithNothingLeftBehind)
         EXPECT_EQ(o.exit_code, 128);
         EXPECT_EQ(o.critical_errors, 1u);
         for (const machine::Block& b : o.memory) EXPECT_EQ(b.owner, 0) << b.segment;
+        // On DOS 2 the wrapper leaves INT 24h straight for the player's own
+        // code, whose next call above 0Ch ends DOS's critical-error state.
+        EXPECT_TRUE(o.notes.empty()) << o.notes.front();
     }
 }
 
