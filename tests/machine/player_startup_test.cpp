@@ -46,6 +46,9 @@ std::vector<Row> rows()
     std::vector<uint8_t> halts(4001, 0xF4);
     halts[0] = 0;
     const std::vector<File> h{key_file("H.KEY", halts)};
+    // "F1" grows by ".KEY" and its zero: 6 bytes past the tail's 126 (words
+    // of X are skipped by MPROBE.COM)
+    const std::string long_tail = " F1 MPROBE.COM T " + std::string(109, 'X');
     return {
         {"no tail", "", "Bad parameters.\r\n\r\n", 128},
         {"one character", " ", "Bad parameters.\r\n\r\n", 128},
@@ -76,6 +79,10 @@ std::vector<Row> rows()
         {"size 4", " S KEYTEST.COM", "Data file invalid.\r\n\r\n", 128, Ending::terminated, sized(4)},
         {"size 65,535 loads", " S KEYTEST.COM", "", 0, Ending::terminated, sized(65535)},
         {"size 65,536", " S KEYTEST.COM", "Data file too big.\r\n\r\n", 128, Ending::terminated, sized(65536)},
+        {"size 65,539: a small odd low word does not pass", " S KEYTEST.COM", "Data file too big.\r\n\r\n", 128,
+         Ending::terminated, sized(65539)},
+        {"a full 126-character tail: the program still gets all of its own", long_tail,
+         "T=[" + long_tail.substr(14) + "]\r\n", 0, Ending::terminated, f1},
         {"DOS 1", " F1 KEYTEST.COM", "Invalid DOS Version.\r\n\r\n", 0, Ending::terminated, f1, {}, 1},
         {"DOS 2 runs the program", " F1 KEYTEST.COM", "", 0, Ending::terminated, f1, {}, 2},
         {"open refused: access denied", " F1 KEYTEST.COM", "Access denied to read file:\r\n\"F1.KEY\"\r\n\r\n", 128,
