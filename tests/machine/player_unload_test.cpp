@@ -112,6 +112,65 @@ TEST(Unload, ProgramEndingMidMacroLeavesTheBreakVectorRestored)
     EXPECT_EQ(m.vector(0x1B), brk);
 }
 
+// The Ctrl-Break that stops a macro takes the break handler out; the next
+// one reaches the previous handler (here the BIOS's own).
+TEST(Unload, SecondCtrlBreakGoesToThePreviousHandler)
+{
+    Machine m(pc());
+    const machine::FarPtr brk = m.vector(0x1B);
+    ASSERT_EQ(m.start("C:\\MACRO.COM", " M /D"), 0);
+    ASSERT_EQ(m.run().ending, Ending::stayed_resident);
+    m.add_keys({F1, A, F1});
+    Registers read;
+    read.esp = 0xFFF0;
+    read.ss = 0x8000;
+    EXPECT_EQ(uint16_t(m.interrupt(0x16, read).eax), X);
+    EXPECT_NE(m.vector(0x1B), brk);  // the macro plays with its break handler in place
+    m.add_break({1, 0});
+    EXPECT_EQ(uint16_t(m.interrupt(0x16, read).eax), A);  // Y dropped
+    EXPECT_EQ(m.last_outcome().breaks_to_bios, 0u);
+    EXPECT_EQ(m.vector(0x1B), brk);
+    m.add_break({1, 0});
+    EXPECT_EQ(uint16_t(m.interrupt(0x16, read).eax), X);  // the same macro again, from its start
+    EXPECT_EQ(m.last_outcome().breaks_to_bios, 1u);
+}
+
+// Ctrl-C while the player itself is the current program: DOS acts on it
+// at the first console call after the banner, here the message of a
+// refused environment release on the way to staying resident. One run of
+// the unload sequence ends the player with nothing of it left.
+TEST(Unload, CtrlCWhileThePlayerIsCurrentEndsIt)
+{
+    Scenario s = pc();
+    s.faults = {{0x49, 1, machine::FaultKind::fail, 8}};
+    const std::string banner_end = "without any warranty.\r\n\n";
+    // the first instruction count at which the whole banner has been written
+    uint64_t lo = 1, hi = 1'000'000;
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi) / 2;
+        Scenario probe = s;
+        probe.budget = mid;
+        Machine pm(probe);
+        pm.start("C:\\MACRO.COM", " M /D");
+        const std::string c = pm.run().console;
+        if (c.find(banner_end) != std::string::npos) hi = mid; else lo = mid + 1;
+    }
+    s.breaks = {{lo, 0}};
+    Machine m(s);
+    const machine::FarPtr keyboard = m.vector(0x16);
+    ASSERT_EQ(m.start("C:\\MACRO.COM", " M /D"), 0);
+    const uint16_t psp = m.last_program_psp();
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << o.crash_reason;
+    EXPECT_EQ(o.termination_type, 0);
+    EXPECT_EQ(o.breaks_to_bios, 1u);
+    EXPECT_TRUE(o.console.ends_with(banner_end + "^C\r\n")) << o.console;
+    // the release was refused (bit 7) before the message could be shown
+    EXPECT_EQ(o.exit_code, 130);
+    EXPECT_EQ(m.vector(0x16), keyboard);
+    EXPECT_EQ(blocks_of(m, psp), 0u);
+}
+
 TEST(SecondCopy, RefusedOverACopyStackedWithBreakOff)
 {
     Scenario s = pc();
@@ -121,14 +180,21 @@ TEST(SecondCopy, RefusedOverACopyStackedWithBreakOff)
     ASSERT_EQ(m.run().ending, Ending::stayed_resident);
     const machine::FarPtr first = m.vector(0x16);
 
-    for (const char* tail : {" M KEYTEST.COM", " M.KEY /D", " OFF /D"}) {
-        SCOPED_TRACE(tail);
-        ASSERT_EQ(m.start("C:\\MACRO.COM", tail), 0);
+    // 128 OR the refused copy's options, resident mode included
+    const struct {
+        const char* tail;
+        uint8_t exit_code;
+    } refused[] = {{" M KEYTEST.COM", 128}, {" M.KEY /D", 130}, {" OFF /D", 131}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.tail);
+        ASSERT_EQ(m.start("C:\\MACRO.COM", row.tail), 0);
+        const uint16_t psp = m.last_program_psp();
         machine::Outcome o = m.run();
         EXPECT_EQ(o.ending, Ending::terminated);
         EXPECT_NE(o.console.find("Keyquill already installed.\r\n\r\n"), std::string::npos);
-        EXPECT_EQ(o.exit_code & 0x80, 0x80);
+        EXPECT_EQ(o.exit_code, row.exit_code);
         EXPECT_EQ(m.vector(0x16), first);
+        EXPECT_EQ(blocks_of(m, psp), 0u);
     }
     // {BREAK}={OFF} in execution mode stacks on top: it reads through the
     // first copy, which turns F1 into x before the new copy sees it
