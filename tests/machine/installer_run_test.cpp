@@ -26,6 +26,8 @@ TEST(InstallerRun, WritesTheFourFilesWithTheirStamps)
     std::vector<Row> rows;
     rows.push_back({"stray keys at each prompt are dropped", installer_scenario("x \x1b\r7\r"), {stranger}});
     rows.back().setup.files.push_back(stranger);
+    rows.push_back({"extended keys (00h, scan code), LF and TAB at each prompt are dropped",
+                    installer_scenario(std::string("\0;\n\t\r\t\0\x0F\n\0D\r", 12)), {}});
     rows.push_back({"old copies are emptied and rewritten", installer_scenario("\r\r"), {}});
     for (const auto& [path, size] : {std::pair{"A:\\MACRO.COM", 70000}, {"A:\\KEYQUILL.DOC", 3},
                                      {"A:\\PRINTDOC.BAT", 9000}})
@@ -61,6 +63,11 @@ TEST(InstallerRun, CtrlCAtEitherPromptWritesNothing)
         {"first prompt", "\x03", banner + first_prompt + "^C\r\n"},
         {"first prompt after a stray key", "q\x03", banner + first_prompt + "^C\r\n"},
         {"second prompt", "\r\x03", banner + first_prompt + second_prompt + "^C\r\n"},
+        // none of these counts as Enter, none is shown
+        {"first prompt after LF, TAB and an extended key", std::string("\n\t\0;\x03", 5),
+         banner + first_prompt + "^C\r\n"},
+        {"second prompt after LF, TAB and an extended key", std::string("\r\n\t\0D\x03", 6),
+         banner + first_prompt + second_prompt + "^C\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -69,6 +76,48 @@ TEST(InstallerRun, CtrlCAtEitherPromptWritesNothing)
         EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending);
         EXPECT_EQ(o.termination_type, 1);
         EXPECT_TRUE(drive_files(o, 'A').empty());
+    }
+}
+
+// The installer has no INT 24h handler of its own: the shell's answer to a
+// critical error on A: decides what follows.
+TEST(InstallerRun, CriticalErrorOnDriveAIsDecidedByDos)
+{
+    REQUIRE_PACKAGE();
+    struct Row {
+        const char* what;
+        machine::Fault fault;
+        uint8_t answer;
+        uint8_t dos_major;
+        std::string console;
+        uint8_t type, exit_code;
+        size_t files;  // on A: afterwards
+    };
+    const machine::Fault create{0x3C, 1, machine::FaultKind::critical_error, 0};  // write-protected
+    const machine::Fault second_write{0x40, 2, machine::FaultKind::critical_error, 2};  // not ready
+    const std::string started = banner + first_prompt + second_prompt + progress;
+    const Row rows[] = {
+        {"abort at the first create: nothing more printed", create, 2, 3, started, 2, 0, 0},
+        {"abort in COMPILER.COM's write", second_write, 2, 3, started, 2, 0, 2},
+        {"fail at the first create on DOS 3", create, 3, 3, failure_console(disk_error), 0, 1, 0},
+        {"fail in COMPILER.COM's write on DOS 3", second_write, 3, 3, failure_console(disk_error), 0, 1, 2},
+        {"fail asked of DOS 2 is an abort", create, 3, 2, started, 2, 0, 0},
+        {"retry succeeds", create, 1, 3, success_console(), 0, 0, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Scenario s = installer_scenario("\r\r");
+        s.faults = {row.fault};
+        s.critical_answer = row.answer;
+        s.dos_major = row.dos_major;
+        const machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.console, row.console);
+        EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << " " << o.crash_reason;
+        EXPECT_EQ(o.termination_type, row.type);
+        EXPECT_EQ(o.exit_code, row.exit_code);
+        EXPECT_EQ(o.critical_errors, 1u);
+        EXPECT_EQ(drive_files(o, 'A').size(), row.files);
+        EXPECT_TRUE(o.notes.empty()) << o.notes.front();
     }
 }
 
