@@ -28,7 +28,6 @@ SECTIONS
         /* Printed once, the banner's bytes become the filter's own stack. */
         filter_stack_top = ALIGN(banner_end - 3, 4) - 4;
         KEEP(*(.rodata.player_messages))
-        *(.rodata._ZN12command_tail17default_extensionE)
         KEEP(*(.player.stack))
         KEEP(*(.player.resident_state))
         filter_stretch_start = .;

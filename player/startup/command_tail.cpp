@@ -45,7 +45,9 @@ uint8_t rewrite(uint8_t* area)
     for (unsigned i = data_name; i < end; ++i) dotted |= area[i] == '.';
     if (!dotted) {
         move(area, end, cr, end + 4);
-        memcpy(area + end, default_extension, 4);
+        // the builtin: a freestanding build would call memcpy and keep the
+        // text as data where a 4-byte store does
+        __builtin_memcpy(area + end, default_extension, 4);
         end += 4;
         cr += 4;
     }
