@@ -213,4 +213,31 @@ TEST_P(Dos, Scenario)
 INSTANTIATE_TEST_SUITE_P(Rows, Dos, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row>& info) { return "row" + std::to_string(info.index); });
 
+// Inside an INT 24h handler DOS allows 01h-0Ch; a call above 0Ch ends its
+// critical-error state (as a handler that returned straight to its program
+// would make), so one made by a handler that then returns to DOS is noted.
+TEST(CriticalErrorHandler, CallAbove0ChIsNotedWhenItReturnsToDos)
+{
+    const struct {
+        const char* tail;
+        std::vector<std::string> notes;
+    } rows[] = {
+        {" Y13 oC:\\X", {"DOS call 19h inside the INT 24h handler"}},
+        {" Y23 oC:\\X", {}},
+        {" Y33 oC:\\X", {"DOS call 19h inside the INT 24h handler"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.tail);
+        Scenario s;
+        s.program = "C:\\MPROBE.COM";
+        s.tail = row.tail;
+        s.files = {machine::dos_file("MPROBE.COM"), File{"C:\\X", {1, 2}}};
+        s.faults = {{0x3D, 1, FaultKind::critical_error, 2}};
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.console, "Y=0000\r\no!83\r\n");
+        EXPECT_EQ(o.critical_errors, 1u);
+        EXPECT_EQ(o.notes, row.notes);
+    }
+}
+
 }  // namespace

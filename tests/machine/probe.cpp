@@ -9,7 +9,8 @@
 //   s set stamp 1234h 2345h   g get stamp   x close   d<name> delete
 //   a<hex n> allocate   f[hex seg] free that or the last block   z<hex n> resize own block
 //   k read key (08h)   l<hex n> line input   v version   T tail   F FCBs   N environment
-//   B<0|1> hook INT 23h (0: IRET, 1: RETF with CF)   Y<answer> hook INT 24h   y its frame
+//   B<0|1> hook INT 23h (0: IRET, 1: RETF with CF)   Y<answer> hook INT 24h (+10h: calls 19h
+//   first, +20h: 0Bh)   y its frame
 //   b INT 23h and 24h counters   E<name> run name with the rest of the tail, then stop
 //   q<hex n> exit with code n   t<hex n> stay resident keeping n paragraphs
 // Words starting with any other letter are skipped (they fill the FCBs).

@@ -4,7 +4,9 @@
     .text
 
 // INT 24h: records the 15 words above SP (its own frame, the nine saved
-// registers, the request's frame) and answers with probe_answer.
+// registers, the request's frame) and answers with probe_answer's low two
+// bits; bit 4 first asks DOS for the current drive (19h), bit 5 for the
+// input status (0Bh), as handlers that call DOS do.
     .globl probe_critical
 probe_critical:
     pushw %ds
@@ -28,7 +30,16 @@ probe_critical:
     popw %es
     popw %ds
     incw %cs:probe_critical_calls
-    movb %cs:probe_answer, %al
+    testb $0x10, %cs:probe_answer
+    jz 1f
+    movb $0x19, %ah
+    int $0x21
+1:  testb $0x20, %cs:probe_answer
+    jz 2f
+    movb $0x0B, %ah
+    int $0x21
+2:  movb %cs:probe_answer, %al
+    andb $3, %al
     iretw
 
 // INT 23h: counts, then continues (IRET) or ends the program (RETF with
