@@ -1,6 +1,7 @@
 // KEYQUILL.EXE as shipped, on the emulated PC: the successful run, files
-// already on the diskette, Ctrl-C at either prompt, DOS 1.x, and the
-// host-made keyquill.img holding exactly what the installer writes.
+// already on the diskette, Ctrl-C at either prompt, critical errors on A:,
+// DOS 1.x, and the host-made keyquill.img holding exactly what the
+// installer writes.
 #include <gtest/gtest.h>
 
 #include "installer_expect.hpp"

@@ -1,7 +1,8 @@
 // How MACRO.COM leaves on the emulated PC: Ctrl-C while its program runs
-// (the unload sequence twice, the data block released once), a program
-// that stays on the keyboard vector above it, a program that ends while a
-// macro still plays, and a second copy refused or stacked.
+// (the unload sequence twice, the data block released once) or while the
+// player itself runs, a program that stays on the keyboard vector above
+// it, a program that ends while a macro still plays, the Ctrl-Break after
+// the one that stopped a macro, and a second copy refused or stacked.
 #include <gtest/gtest.h>
 #include "machine.hpp"
 #include "tests/support/data_file_bytes.hpp"
