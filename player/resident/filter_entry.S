@@ -14,11 +14,8 @@
 keyboard_filter:
     // interrupts are off here: the INT cleared IF
     pushw %ax
-    pushw %bx
     movw %ss, %ax
-    movw %cs, %bx
-    cmpw %ax, %bx
-    popw %bx
+    cmpw %cs:resident_state+RS_OWN_SEGMENT, %ax  // CS, kept in the execute block
     popw %ax
     je pass_through
     movw $filter_request, %cs:resident_state+RS_CORE_TARGET

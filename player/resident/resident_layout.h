@@ -5,6 +5,9 @@
 #define PLAYER_RESIDENT_LAYOUT_H
 
 #define RS_EXECUTE_BLOCK        0
+/* The child tail's segment in the execute block: the player's own segment,
+   set before anything is hooked and never changed after. */
+#define RS_OWN_SEGMENT          4
 #define RS_PREVIOUS_KEYBOARD    14
 #define RS_PREVIOUS_BREAK       18
 #define RS_PREVIOUS_CRITICAL    22

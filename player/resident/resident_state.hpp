@@ -45,6 +45,7 @@ struct ResidentState {
 
 #define PLAYER_CHECK(field, offset) static_assert(offsetof(ResidentState, field) == offset)
 PLAYER_CHECK(execute_block, RS_EXECUTE_BLOCK);
+PLAYER_CHECK(execute_block.tail.segment, RS_OWN_SEGMENT);
 PLAYER_CHECK(previous_keyboard, RS_PREVIOUS_KEYBOARD);
 PLAYER_CHECK(previous_break, RS_PREVIOUS_BREAK);
 PLAYER_CHECK(previous_critical, RS_PREVIOUS_CRITICAL);
