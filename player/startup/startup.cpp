@@ -18,27 +18,31 @@ constexpr uint8_t option_break_off = 0x01;
 uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >> 4); }
 
 // DOS read (3Fh) into the player's own segment, or with DS switched to
-// another one: 0, or the error code (carry set). The offset and, where it
-// is one, the count are constants put into the code. Both share the asm
-// text; operands: 0 the result, 1 the handle, 2 the offset, 3 the count.
-#define PLAYER_READ_3F "movb $0x3F, %%ah\n\tmovw %2, %%dx\n\tmovw %w3, %%cx\n\tint $0x21\n\t"
+// another one: whether DOS set carry, and AX (the error code then). The
+// offset and, where it is one, the count are constants put into the code.
+// Both share the asm text; operands: 0 AX, 1 carry, 2 the handle, 3 the
+// offset, 4 the count.
+#define PLAYER_READ_3F "movb $0x3F, %%ah\n\tmovw %3, %%dx\n\tmovw %w4, %%cx\n\tint $0x21"
 #define PLAYER_ERROR_OR_0 "jc 1f\n\txorw %0, %0\n1:"
 
-[[gnu::always_inline]] inline uint16_t read_here(uint16_t handle, const void* offset, uint16_t count)
+[[gnu::always_inline]] inline bool read_here_fails(uint16_t handle, const void* offset, uint16_t count, uint16_t& ax)
 {
-    uint16_t ax;
-    asm volatile(PLAYER_READ_3F PLAYER_ERROR_OR_0
-                 : "=&a"(ax) : "b"(handle), "i"(offset), "ri"(count) : "ecx", "edx", "memory", "cc");
-    return ax;
+    bool failed;
+    asm volatile(PLAYER_READ_3F
+                 : "=&a"(ax), "=@ccc"(failed) : "b"(handle), "i"(offset), "ri"(count) : "ecx", "edx", "memory");
+    return failed;
 }
 
-[[gnu::always_inline]] inline uint16_t read_to(uint16_t handle, uint16_t segment, const void* offset, uint16_t count)
+[[gnu::always_inline]] inline bool read_to_fails(uint16_t handle, uint16_t segment, const void* offset, uint16_t count,
+                                                 uint16_t& ax)
 {
-    uint16_t ax;
-    asm volatile("pushw %%ds\n\tmovw %w4, %%ds\n\t" PLAYER_READ_3F "popw %%ds\n\t" PLAYER_ERROR_OR_0
-                 : "=&a"(ax) : "b"(handle), "i"(offset), "ri"(count), "r"(segment) : "ecx", "edx", "memory", "cc");
-    return ax;
+    bool failed;
+    asm volatile("pushw %%ds\n\tmovw %w5, %%ds\n\t" PLAYER_READ_3F "\n\tpopw %%ds"
+                 : "=&a"(ax), "=@ccc"(failed) : "b"(handle), "i"(offset), "ri"(count), "r"(segment)
+                 : "ecx", "edx", "memory");
+    return failed;
 }
+
 // DOS close (3Eh): 0, or the error code.
 [[gnu::always_inline]] inline uint16_t close_file(uint16_t handle)
 {
@@ -63,9 +67,9 @@ uint16_t load(uint16_t handle, uint16_t size)
 {
     uint32_t start;
     if (const uint16_t e = move_file_pointer(handle, sys::seek_from::start, start)) return e;
-    if (const uint16_t e = read_here(handle, &resident_state.options, 1)) return e;
-    if (const uint16_t e = read_to(handle, resident_state.data_segment, reinterpret_cast<const void*>(2),
-                                   uint16_t(size - 1)))
+    uint16_t e;  // DOS's error code where a read fails
+    if (read_here_fails(handle, &resident_state.options, 1, e) ||
+        read_to_fails(handle, resident_state.data_segment, reinterpret_cast<const void*>(2), uint16_t(size - 1), e))
         return e;
     return close_file(handle);
 }
