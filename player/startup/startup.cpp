@@ -6,7 +6,6 @@
 #include "player/resident/resident_globals.hpp"
 #include "player/resident/unload.hpp"
 #include "player/startup/messages.hpp"
-#include "player/startup/file_pointer.hpp"
 #include "dos/far.hpp"
 #include "services.hpp"
 
@@ -23,7 +22,6 @@ uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >
 // Both share the asm text; operands: 0 AX, 1 carry, 2 the handle, 3 the
 // offset, 4 the count.
 #define PLAYER_READ_3F "movb $0x3F, %%ah\n\tmovw %3, %%dx\n\tmovw %w4, %%cx\n\tint $0x21"
-#define PLAYER_ERROR_OR_0 "jc 1f\n\txorw %0, %0\n1:"
 
 [[gnu::always_inline]] inline bool read_here_fails(uint16_t handle, const void* offset, uint16_t count, uint16_t& ax)
 {
@@ -43,15 +41,23 @@ uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >
     return failed;
 }
 
-// DOS close (3Eh): 0, or the error code.
-[[gnu::always_inline]] inline uint16_t close_file(uint16_t handle)
+// DOS close (3Eh), and the move of the file pointer (42h) to the start:
+// whether DOS set carry, and AX (the error code then).
+[[gnu::always_inline]] inline bool close_fails(uint16_t handle, uint16_t& ax)
 {
-    uint16_t ax;
-    asm volatile("movb $0x3E, %%ah\n\tint $0x21\n\t" PLAYER_ERROR_OR_0 : "=&a"(ax) : "b"(handle) : "memory", "cc");
-    return ax;
+    bool failed;
+    asm volatile("movb $0x3E, %%ah\n\tint $0x21" : "=&a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
+    return failed;
+}
+
+[[gnu::always_inline]] inline bool rewind_fails(uint16_t handle, uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movw $0x4200, %%ax\n\txorw %%cx, %%cx\n\txorw %%dx, %%dx\n\tint $0x21"
+                 : "=&a"(ax), "=@ccc"(failed) : "b"(handle) : "ecx", "edx", "memory");
+    return failed;
 }
 #undef PLAYER_READ_3F
-#undef PLAYER_ERROR_OR_0
 
 // A DOS request that takes AH and BX only (48h allocate, 4Ah resize, whose
 // ES is the player's own segment while C++ runs): whether
@@ -63,15 +69,12 @@ uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >
     return failed;
 }
 
-uint16_t load(uint16_t handle, uint16_t size)
+// Whether a step failed; e: DOS's error code then.
+bool load_fails(uint16_t handle, uint16_t size, uint16_t& e)
 {
-    uint32_t start;
-    if (const uint16_t e = move_file_pointer(handle, sys::seek_from::start, start)) return e;
-    uint16_t e;  // DOS's error code where a read fails
-    if (read_here_fails(handle, &resident_state.options, 1, e) ||
-        read_to_fails(handle, resident_state.data_segment, reinterpret_cast<const void*>(2), uint16_t(size - 1), e))
-        return e;
-    return close_file(handle);
+    return rewind_fails(handle, e) || read_here_fails(handle, &resident_state.options, 1, e) ||
+           read_to_fails(handle, resident_state.data_segment, reinterpret_cast<const void*>(2), uint16_t(size - 1), e) ||
+           close_fails(handle, e);
 }
 
 // The most recent keyboard hook is a working copy of this player when the
@@ -104,7 +107,7 @@ void continue_startup(uint16_t handle, uint16_t size)
     }
     s.data_segment = block;
     sys::far_write16(block, 0, uint16_t(size - 3));
-    if (const uint16_t e = load(handle, size)) {
+    if (uint16_t e; load_fails(handle, size, e)) {
         file_error(e, data_file_name());
         release_and_end();
     }
