@@ -13,8 +13,9 @@ namespace {
 
 constexpr uint8_t option_break_off = 0x01;
 
-// size / 16, plus 1 when size is not a multiple of 16 (in 32 bits: no wrap)
-uint16_t paragraphs_for(uint16_t size) { return uint16_t((uint32_t(size) + 15) >> 4); }
+// The data block's paragraphs: the early start-up lets only an odd size
+// through, never a multiple of 16, so size / 16 + 1 (no wrap near 64 KB).
+uint16_t data_paragraphs(uint16_t odd_size) { return uint16_t((odd_size >> 4) + 1); }
 
 // DOS read (3Fh) into the player's own segment, or with DS switched to
 // another one: whether DOS set carry, and AX (the error code then). The
@@ -101,7 +102,7 @@ void continue_startup(uint16_t handle, uint16_t size)
     ResidentState& s = resident_state;
     // the player's own block (ES) shrinks to the kept part
     uint16_t block;  // DOS's answers: an error code, then the data block's segment
-    if (dos_fails(0x4A, kept_paragraph_count(), block) || dos_fails(0x48, paragraphs_for(size), block)) {
+    if (dos_fails(0x4A, kept_paragraph_count(), block) || dos_fails(0x48, data_paragraphs(size), block)) {
         memory_error(block);
         plain_end();
     }
