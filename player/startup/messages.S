@@ -23,9 +23,9 @@ m10: .ascii "\r\nInternal program error.\r\nContact programmer.\r\n$"
 m11: .ascii "Insufficient memory.\r\n$"
 m12: .ascii "Keyquill already installed.\r\n$"
 
+    // byte-aligned: real mode reads a word at any address, and no fill byte
     .section .rodata.player_message_table, "a"
     .globl player_message_table
-    .balign 2
 player_message_table:
     .word m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12
 

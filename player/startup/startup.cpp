@@ -18,7 +18,7 @@ constexpr uint8_t option_break_off = 0x01;
 uint16_t data_paragraphs(uint16_t odd_size) { return uint16_t((odd_size >> 4) + 1); }
 
 // DOS read (3Fh) into the player's own segment, or with DS switched to
-// another one: whether DOS set carry, and AX (the error code then). The
+// another one (loaded straight from its cell): whether DOS set carry, and AX (the error code then). The
 // offset and, where it is one, the count are constants put into the code.
 // Both share the asm text; operands: 0 AX, 1 carry, 2 the handle, 3 the
 // offset, 4 the count.
@@ -32,12 +32,12 @@ uint16_t data_paragraphs(uint16_t odd_size) { return uint16_t((odd_size >> 4) + 
     return failed;
 }
 
-[[gnu::always_inline]] inline bool read_to_fails(uint16_t handle, uint16_t segment, const void* offset, uint16_t count,
-                                                 uint16_t& ax)
+[[gnu::always_inline]] inline bool read_to_fails(uint16_t handle, const uint16_t& segment, const void* offset,
+                                                 uint16_t count, uint16_t& ax)
 {
     bool failed;
     asm volatile("pushw %%ds\n\tmovw %w5, %%ds\n\t" PLAYER_READ_3F "\n\tpopw %%ds"
-                 : "=&a"(ax), "=@ccc"(failed) : "b"(handle), "i"(offset), "ri"(count), "r"(segment)
+                 : "=&a"(ax), "=@ccc"(failed) : "b"(handle), "i"(offset), "ri"(count), "m"(segment)
                  : "ecx", "edx", "memory");
     return failed;
 }
@@ -59,6 +59,12 @@ uint16_t data_paragraphs(uint16_t odd_size) { return uint16_t((odd_size >> 4) + 
     return failed;
 }
 #undef PLAYER_READ_3F
+
+// The data block's first word, through FS with its offset (0) in the code.
+[[gnu::always_inline]] inline void set_first_word(uint16_t segment, uint16_t value)
+{
+    asm volatile("movw %w0, %%fs\n\tmovw %1, %%fs:0" : : "r"(segment), "r"(value) : "memory");
+}
 
 // A DOS request that takes AH and BX only (48h allocate, 4Ah resize, whose
 // ES is the player's own segment while C++ runs): whether
@@ -107,7 +113,7 @@ void continue_startup(uint16_t handle, uint16_t size)
         plain_end();
     }
     s.data_segment = block;
-    sys::far_write16(block, 0, uint16_t(size - 3));
+    set_first_word(block, uint16_t(size - 3));
     if (uint16_t e; load_fails(handle, size, e)) {
         file_error(e, data_file_name());
         release_and_end();
