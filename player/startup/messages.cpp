@@ -17,13 +17,17 @@ const char quote_line_end[4] = {'"', '\r', '\n', '$'};
 // the reporter runs in the kept part, where every byte counts.
 [[gnu::always_inline]] inline void print_text(const char* text)
 {
-    asm volatile("movb $0x09, %%ah\n\tint $0x21" : : "d"(text) : "eax", "memory");
+    // DX only: a 16-bit offset is a shorter load than a 32-bit pointer
+    asm volatile("movb $0x09, %%ah\n\tint $0x21" : : "d"(uint16_t(uintptr_t(text))) : "eax", "memory");
 }
 
-[[gnu::always_inline]] inline void print_line_end()
+// A text whose place is known at link time, its offset an immediate.
+[[gnu::always_inline]] inline void print_fixed(const char* text)
 {
-    asm volatile("movb $0x09, %%ah\n\tmovw %0, %%dx\n\tint $0x21" : : "i"(quote_line_end + 1) : "eax", "edx", "memory");
+    asm volatile("movb $0x09, %%ah\n\tmovw %0, %%dx\n\tint $0x21" : : "i"(text) : "eax", "edx", "memory");
 }
+
+[[gnu::always_inline]] inline void print_line_end() { print_fixed(quote_line_end + 1); }
 
 [[gnu::always_inline]] inline void print_char(char c)
 {
@@ -38,7 +42,7 @@ bool terminated(const char* name)
 {
     bool found;
     asm("movw %2, %%cx\n\tmovb $0, %%al\n\trepne scasb" : "=@ccz"(found), "+D"(name)
-        : "i"(longest_name), "m"(*reinterpret_cast<const char(*)[longest_name]>(name)) : "eax", "ecx");
+        : "i"(uint16_t(longest_name)), "m"(*reinterpret_cast<const char(*)[longest_name]>(name)) : "eax", "ecx");
     return found;
 }
 
@@ -51,14 +55,13 @@ void report(uint8_t number, const char* name)
     if (message::names_a_file >> number & 1) {
         // the name in quotes; one without its zero byte is reported instead
         print_char('"');
-        const char* end = quote_line_end + 1;
         if (terminated(name)) {
             for (; *name != 0; ++name) print_char(*name);
-            end = quote_line_end;
+            print_fixed(quote_line_end);
         } else {
             report(message::internal_error);
+            print_line_end();
         }
-        print_text(end);
     }
     print_line_end();
 }
