@@ -15,23 +15,10 @@ inline constexpr uint8_t critical_vector = 0x24;
 
 using Handler = void();
 
-// Puts `previous` into vector n if it still designates `handler`, with
-// interrupts off from the test to the write; says whether it did.
-[[gnu::always_inline]] inline bool put_back_if_ours(uint8_t n, Handler* handler, FarAddress previous)
-{
-    bool ours;
-    uint16_t cs;
-    asm volatile("cli\n\tpushw $0\n\tpopw %%fs\n\tcmpw %3, %%fs:%c2\n\tjne 1f\n\t"
-                 "movw %%cs, %1\n\tcmpw %1, %%fs:%c2+2\n\tjne 1f\n\tmovl %4, %%fs:%c2\n1:\tsti"
-                 : "=@ccz"(ours), "=&r"(cs)
-                 : "i"(n * 4), "i"(handler), "r"(std::bit_cast<uint32_t>(previous))
-                 : "memory");
-    return ours;
-}
-
 // The vector table through FS = 0 for a run of reads and writes (start-up's
-// hooking, interrupts off): FS is set once, and nothing else may move it
-// while the object is in use.
+// hooking with interrupts off, the unload's put-backs): FS is set once, and
+// nothing else may move it while the object is in use (the interrupt
+// entries save and restore it).
 struct VectorTable {
     [[gnu::always_inline]] VectorTable() { asm volatile("pushw $0\n\tpopw %%fs" : : : "memory"); }
 
@@ -45,5 +32,19 @@ struct VectorTable {
     [[gnu::always_inline]] void point_at_us(uint8_t n, Handler* handler) const
     {
         asm volatile("movw %1, %%fs:%c0\n\tmovw %%cs, %%fs:%c0+2" : : "i"(n * 4), "i"(handler) : "memory");
+    }
+
+    // Puts `previous` into vector n if it still designates `handler`, with
+    // interrupts off from the test to the write; says whether it did.
+    [[gnu::always_inline]] bool put_back_if_ours(uint8_t n, Handler* handler, FarAddress previous) const
+    {
+        bool ours;
+        uint16_t cs;
+        asm volatile("cli\n\tcmpw %3, %%fs:%c2\n\tjne 1f\n\t"
+                     "movw %%cs, %1\n\tcmpw %1, %%fs:%c2+2\n\tjne 1f\n\tmovl %4, %%fs:%c2\n1:\tsti"
+                     : "=@ccz"(ours), "=&r"(cs)
+                     : "i"(n * 4), "i"(handler), "r"(std::bit_cast<uint32_t>(previous))
+                     : "memory");
+        return ours;
     }
 };

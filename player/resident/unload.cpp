@@ -46,10 +46,11 @@ uint16_t release_data_block()
 void unload_sequence()
 {
     ResidentState& s = resident_state;
+    const VectorTable vectors;
     if (!(s.unload_flags & UNLOAD_KEYBOARD_BACK) &&
-        put_back_if_ours(keyboard_vector, keyboard_filter, s.previous_keyboard))
+        vectors.put_back_if_ours(keyboard_vector, keyboard_filter, s.previous_keyboard))
         s.unload_flags |= UNLOAD_KEYBOARD_BACK;
-    put_back_if_ours(break_vector, break_handler, s.previous_break);
+    vectors.put_back_if_ours(break_vector, break_handler, s.previous_break);
     // still not back: another program hooked INT 16h above the filter
     if (!(s.unload_flags & UNLOAD_KEYBOARD_BACK)) {
         // Ctrl-C in the player's program: end that program only; the
