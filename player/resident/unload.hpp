@@ -9,7 +9,9 @@ uint16_t release_block(uint16_t segment);
 
 extern "C" {
 // Entered from assembly too, so kept when the player is compiled whole.
-[[noreturn, gnu::externally_visible]] void unload_sequence();
+// It never returns but is not marked so: a call to it that ends a function
+// then becomes a jump (GCC keeps calls to noreturn functions).
+[[gnu::externally_visible]] void unload_sequence();
 [[noreturn]] void release_and_end();
 [[noreturn]] void plain_end();
 [[noreturn]] void stay_resident();

@@ -50,5 +50,4 @@ after_execute:
     jc 1f
     xorw %ax, %ax
 1:  andb $~UNLOAD_IN_PROGRAM, resident_state+RS_UNLOAD_FLAGS
-    movzwl %ax, %eax
-    jmp after_program
+    jmp after_program           // its 16-bit argument in AX: the upper half is no part of it
