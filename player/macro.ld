@@ -16,7 +16,7 @@ FILTER_STACK_BYTES = 96;
 /* The kept part's limit: the PSP and everything from 100h that runs after
    the shrink. 135 paragraphs hold it only as hand-written 8086 code; g++
    -m16 code (operand-size prefixes, 32-bit registers and calls) needs this. */
-KEPT_PARAGRAPHS_LIMIT = 140;
+KEPT_PARAGRAPHS_LIMIT = 139;
 
 SECTIONS
 {
@@ -38,7 +38,8 @@ SECTIONS
         filter_stretch_length = ABSOLUTE(filter_stretch_end - filter_stretch_start);
         *(.text.continue_startup)
         KEEP(*(.text.run_program))
-        KEEP(*(.text.continue_on_fresh_stack))
+        /* entered by running on from run_program's end */
+        KEEP(*(.text.after_program))
         KEEP(*(.text.unload_entry))
         KEEP(*(.text.critical_error_wrapper))
         KEEP(*(.rodata.player_message_table))
@@ -64,6 +65,7 @@ SECTIONS
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }
 
+ASSERT(run_program_end == after_program, "after_program must follow run_program directly")
 ASSERT(SIZEOF(.init_array) == 0, "static constructors would never run: use constant initialisation")
 ASSERT(kept_paragraphs <= KEPT_PARAGRAPHS_LIMIT, "the kept part exceeds its paragraph limit")
 /* The tail area grows 6 bytes past 100h: only the jump and banner may lie there. */

@@ -18,7 +18,8 @@ program_main:
     sti
     calll early_startup
 
-    .section .text.continue_on_fresh_stack, "ax"
+    // Runs before the shrink, so it lies beyond the kept part.
+    .section .early.text.continue_on_fresh_stack, "ax"
     .globl continue_on_fresh_stack
 continue_on_fresh_stack:
     movl $stack_top-4, %esp     // as if called from the stack's top
@@ -35,7 +36,7 @@ run_program:
     movw $resident_state+RS_EXECUTE_BLOCK, %bx
     movw resident_state+RS_PROGRAM_NAME, %dx
     orb $UNLOAD_IN_PROGRAM, resident_state+RS_UNLOAD_FLAGS
-    movl $stack_top, %esp
+    movw $stack_top, %sp        // ESP's upper half is already 0
     movw $0x4B00, %ax
     int $0x21
 after_execute:
@@ -50,4 +51,7 @@ after_execute:
     jc 1f
     xorw %ax, %ax
 1:  andb $~UNLOAD_IN_PROGRAM, resident_state+RS_UNLOAD_FLAGS
-    jmp after_program           // its 16-bit argument in AX: the upper half is no part of it
+    // on into after_program, which the linker script places right here;
+    // its 16-bit argument in AX: the upper half is no part of it
+    .globl run_program_end
+run_program_end:
