@@ -41,6 +41,8 @@ SECTIONS
         /* entered by running on from run_program's end */
         KEEP(*(.text.after_program))
         KEEP(*(.text.unload_entry))
+        /* entered by running on from unload_entry's end */
+        KEEP(*(.text.unload_sequence))
         KEEP(*(.text.critical_error_wrapper))
         KEEP(*(.rodata.player_message_table))
         /* the rest of the C++: what it leaves out of line runs after the
@@ -66,6 +68,7 @@ SECTIONS
 }
 
 ASSERT(run_program_end == after_program, "after_program must follow run_program directly")
+ASSERT(unload_entry_end == unload_sequence, "unload_sequence must follow unload_entry directly")
 ASSERT(SIZEOF(.init_array) == 0, "static constructors would never run: use constant initialisation")
 ASSERT(kept_paragraphs <= KEPT_PARAGRAPHS_LIMIT, "the kept part exceeds its paragraph limit")
 /* The tail area grows 6 bytes past 100h: only the jump and banner may lie there. */

@@ -21,7 +21,9 @@ unload_entry:
     movw %ax, %es
     sti
     cld
-    jmp unload_sequence
+    // on into unload_sequence, which the linker script places right here
+    .globl unload_entry_end
+unload_entry_end:
 
     .section .text.critical_error_wrapper, "ax"
     // INT 24h: the previous handler decides. Its terminate answer for the
