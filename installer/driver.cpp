@@ -4,16 +4,27 @@
 //
 // SS is the image's stack segment, not DS: nothing here may hand DOS or a
 // callee the address of a stack variable.
+#include <cstddef>
 #include "installer/banner.hpp"
 #include "installer/carried_files.hpp"
-#include "installer/dos_requests.hpp"
 #include "installer/messages.hpp"
+#include "dos/requests.hpp"
 #include "services.hpp"
 
 namespace installer {
 namespace {
 
 constexpr unsigned longest_name = 128;
+
+// A write that wrote fewer bytes than asked; no DOS code has this value.
+constexpr uint16_t disk_full = 0xFFFF;
+
+// The pieces are written straight from their table, which installer.ld keeps
+// at a fixed place of this segment, as the write request's far spans: a
+// piece is named by its address there.
+static_assert(sizeof(Piece) == sizeof(dos::FarSpan) && offsetof(Piece, offset) == offsetof(dos::FarSpan, offset) &&
+              offsetof(Piece, segment) == offsetof(dos::FarSpan, segment) &&
+              offsetof(Piece, length) == offsetof(dos::FarSpan, length));
 
 // carried_files as the installer walks it: the name in place (no 32-bit
 // pointer); the pieces are taken in table order up to the file's last.
@@ -65,7 +76,7 @@ constexpr FileRecords records = file_records();
 
 void wait_for_enter()
 {
-    while (read_key() != '\r') {
+    while (dos::read_key() != '\r') {
     }
 }
 
@@ -74,28 +85,28 @@ void wait_for_enter()
 bool write_and_stamp(const FileRecord& file, uint16_t& piece, uint16_t& code)
 {
     uint16_t handle;
-    if (create(file.name, handle, code)) return false;
+    if (dos::create_fails(file.name, 0, handle, code)) return false;
     while (piece != file.pieces_end)
-        if (write_piece(handle, piece, code)) return false;
-    return !set_stamp(handle, file.time, file.date, code) && !close(handle, code);
+        if (dos::write_span_fails(handle, piece, disk_full, code)) return false;
+    return !dos::set_stamp_fails(handle, file.time, file.date, code) && !dos::close_fails(handle, code);
 }
 
 [[noreturn]] void report_failure(uint16_t code, const char* name)
 {
     if (code == sys::dos_error::access_denied) {
-        print(access_denied_text.bytes);
-        print_name(name, longest_name);
-        print_char('"');
-        print_char('\r');
-        print_char('\n');
+        dos::print_fixed(access_denied_text.bytes);
+        dos::print_name(name, longest_name);
+        dos::print_char('"');
+        dos::print_char('\r');
+        dos::print_char('\n');
     } else {
         const char* text = disk_error_text.bytes;
         if (code == disk_full) text = disk_full_text.bytes;
         if (code == sys::dos_error::too_many_open_files) text = too_many_files_text.bytes;
-        print_chosen(text);
+        dos::print_string(text);
     }
-    print(cancelled_text.bytes);
-    exit(1);
+    dos::print_fixed(cancelled_text.bytes);
+    dos::terminate(1);
 }
 
 }  // namespace
@@ -106,22 +117,22 @@ bool write_and_stamp(const FileRecord& file, uint16_t& piece, uint16_t& code)
 extern "C" void installer_main()
 {
     using namespace installer;
-    print_banner(banner_offset);
+    dos::print_from_stack_segment(banner_offset);
     // DOS 1.x has no 30h and answers AL = 0.
-    if (dos_major_version() < 2) {
-        print(wrong_version_text.bytes);
+    if (dos::major_version() < 2) {
+        dos::print_fixed(wrong_version_text.bytes);
         return;
     }
-    print(first_prompt.bytes);
+    dos::print_fixed(first_prompt.bytes);
     wait_for_enter();
-    print(second_prompt.bytes);
+    dos::print_fixed(second_prompt.bytes);
     wait_for_enter();
-    print(progress_text.bytes);
+    dos::print_fixed(progress_text.bytes);
     // The last file ends with the last piece: the piece address ends the loop.
     uint16_t piece = piece_address(0);
     uint16_t code;
     for (const FileRecord* file = records.files; piece != piece_address(piece_count); ++file)
         if (!write_and_stamp(*file, piece, code)) report_failure(code, file->name);
-    print(finished_text.bytes);
-    exit(0);
+    dos::print_fixed(finished_text.bytes);
+    dos::terminate(0);
 }

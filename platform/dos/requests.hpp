@@ -103,17 +103,18 @@ DOS_REQUEST uint8_t major_version()
 
 // ---- Files --------------------------------------------------------------
 
-// 3Ch: creates (or empties) the file; AX = the handle. Attribute 0 is
+// 3Ch: creates (or empties) the file; AX = the handle, copied to BX (where
+// the file requests that follow take it) for `handle`. Attribute 0 is
 // loaded by a 16-bit XOR, which GCC would write as a prefixed 32-bit one.
-DOS_REQUEST bool create_fails(const char* name, uint16_t attributes, uint16_t& ax)
+DOS_REQUEST bool create_fails(const char* name, uint16_t attributes, uint16_t& handle, uint16_t& ax)
 {
     bool failed;
     if (__builtin_constant_p(attributes) && attributes == 0)
-        asm volatile("xorw %%cx, %%cx\n\tmovb $0x3C, %%ah\n\tint $0x21"
-                     : "=a"(ax), "=@ccc"(failed) : "d"(offset_of(name)) : "cx", "memory");
+        asm volatile("xorw %%cx, %%cx\n\tmovb $0x3C, %%ah\n\tint $0x21\n\tmovw %%ax, %%bx"
+                     : "=a"(ax), "=b"(handle), "=@ccc"(failed) : "d"(offset_of(name)) : "cx", "memory");
     else
-        asm volatile("movb $0x3C, %%ah\n\tint $0x21"
-                     : "=a"(ax), "=@ccc"(failed) : "c"(attributes), "d"(offset_of(name)) : "memory");
+        asm volatile("movb $0x3C, %%ah\n\tint $0x21\n\tmovw %%ax, %%bx"
+                     : "=a"(ax), "=b"(handle), "=@ccc"(failed) : "c"(attributes), "d"(offset_of(name)) : "memory");
     return failed;
 }
 

@@ -26,9 +26,9 @@ static uint16_t error_of(bool failed, uint16_t ax) { return failed ? ax : 0; }
 
 Result create(const char* name, uint16_t attributes)
 {
-    uint16_t ax;
-    const bool failed = dos::create_fails(name, attributes, ax);
-    return result_of(failed, ax);
+    uint16_t handle, ax;
+    if (dos::create_fails(name, attributes, handle, ax)) return Result{0, ax};
+    return Result{handle, 0};
 }
 
 Result open(const char* name, uint8_t mode)
