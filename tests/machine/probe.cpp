@@ -14,16 +14,19 @@
 //   b INT 23h and 24h counters   E<name> run name with the rest of the tail, then stop
 //   q<hex n> exit with code n   t<hex n> stay resident keeping n paragraphs
 // Words starting with any other letter are skipped (they fill the FCBs).
+// Every request is the one the programs ship: the service API, the DOS
+// requests and the player's vector table.
 #include <cstdint>
 #include "dos/far.hpp"
-#include "dos/process.hpp"
 #include "dos/psp.hpp"
+#include "dos/requests.hpp"
+#include "player/resident/own_vectors.hpp"
 #include "services.hpp"
 
 extern "C" {
 void probe_critical();
 void probe_break();
-[[gnu::regparm(3)]] uint16_t probe_exec(const char* name, sys::ExecBlock* block);
+[[gnu::regparm(3)]] uint16_t probe_exec(const char* name, ExecuteBlock* block);
 extern uint16_t probe_frame[15];
 extern uint16_t probe_critical_calls, probe_break_calls;
 extern uint8_t probe_answer, probe_break_mode;
@@ -86,11 +89,12 @@ void name_arg(const uint8_t* p, const uint8_t* end)
 
 uint16_t own_segment() { return sys::code_segment(); }
 
-void hook(uint8_t vector, void (*handler)())
+// A byte of another segment; only the probe reads one (the environment).
+uint8_t far_byte(uint16_t segment, uint16_t offset)
 {
-    sys::interrupts_off();
-    sys::set_vector(vector, sys::FarPointer{uint16_t(reinterpret_cast<uintptr_t>(handler)), own_segment()});
-    sys::interrupts_on();
+    uint8_t v;
+    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(v) : "r"(segment), "b"(offset) : "memory");
+    return v;
 }
 
 // The FCB's drive and 11 name bytes, as "d:NNNNNNNNEEE".
@@ -160,9 +164,22 @@ void program_main()
         }
         case 'x': r.error = sys::close(handle); break;
         case 'd': r.error = sys::remove(name); break;
-        case 'a': r = sys::allocate(n); block = r.value; break;
-        case 'f': r.error = sys::release(arg < p ? n : block); break;
-        case 'z': r.error = sys::resize(own_segment(), n); break;
+        case 'a': {
+            uint16_t ax;
+            if (dos::allocate_fails(n, ax)) r.error = ax;
+            else r.value = block = ax;
+            break;
+        }
+        case 'f': {
+            uint16_t ax;
+            if (dos::release_fails(arg < p ? n : block, ax)) r.error = ax;
+            break;
+        }
+        case 'z': {
+            uint16_t ax;
+            if (dos::resize_own_block_fails(n, ax)) r.error = ax;
+            break;
+        }
         case 'k': r.value = sys::read_key(); break;
         case 'l': {
             buffer[0] = uint8_t(n);
@@ -195,7 +212,7 @@ void program_main()
             put('N');
             put('=');
             for (uint16_t i = 0; i < 64; ++i) {
-                uint8_t c = sys::far_read8(psp_environment_segment, i);
+                uint8_t c = far_byte(psp_environment_segment, i);
                 if (!c) break;
                 put(char(c));
             }
@@ -204,11 +221,15 @@ void program_main()
         }
         case 'B':
             probe_break_mode = uint8_t(n);
-            hook(0x23, probe_break);
+            sys::interrupts_off();
+            VectorTable().point_at_us(ctrl_c_vector, probe_break);
+            sys::interrupts_on();
             break;
         case 'Y':
             probe_answer = uint8_t(n);
-            hook(0x24, probe_critical);
+            sys::interrupts_off();
+            VectorTable().point_at_us(critical_vector, probe_critical);
+            sys::interrupts_on();
             break;
         case 'y':
             put('y');
@@ -228,14 +249,13 @@ void program_main()
             for (uint16_t i = 0; i < len; ++i) child[1 + i] = p[i];
             child[1 + len] = '\r';
             uint16_t seg = own_segment();
-            sys::ExecBlock eb{0, uint16_t(reinterpret_cast<uintptr_t>(child)), seg,
-                              0x5C, seg, 0x6C, seg};
+            ExecuteBlock eb{0, {uint16_t(reinterpret_cast<uintptr_t>(child)), seg}, {0x5C, seg}, {0x6C, seg}};
             r.error = probe_exec(name, &eb);
             p = end;
             break;
         }
         case 'q': sys::exit(uint8_t(n));
-        case 't': sys::keep(0, n);
+        case 't': dos::keep(0, n);
         default: continue;  // a word for the FCBs, not an operation
         }
         answer(op, r.value, r.error);

@@ -53,7 +53,7 @@ probe_break:
 1:  stc
     lretw
 
-// uint16_t probe_exec(const char* name, ExecBlock* block), regparm(3):
+// uint16_t probe_exec(const char* name, ExecuteBlock* block), regparm(3):
 // DOS 2 keeps nothing but CS:IP across 4B00h, so the stack and every
 // register C++ relies on are saved here and put back.
     .globl probe_exec
