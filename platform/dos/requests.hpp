@@ -149,6 +149,30 @@ DOS_REQUEST bool read_fails(uint16_t handle, void* buffer, uint16_t count, uint1
     return failed;
 }
 
+// 3Fh into a buffer whose place is known at link time, its offset an
+// immediate.
+DOS_REQUEST bool read_fixed_fails(uint16_t handle, void* buffer, uint16_t count, uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movw %3, %%dx\n\tmovw %w4, %%cx\n\tmovb $0x3F, %%ah\n\tint $0x21"
+                 : "=a"(ax), "=@ccc"(failed) : "b"(handle), "i"(buffer), "ri"(count) : "cx", "dx", "memory");
+    return failed;
+}
+
+// 3Fh to a fixed offset of another segment: DS is loaded from `segment` (a
+// register or a DS-relative cell, read before the switch) for the one
+// request.
+DOS_REQUEST bool read_into_fails(const uint16_t& segment, uint16_t handle, const void* offset, uint16_t count,
+                                 uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movw %3, %%dx\n\tmovw %w4, %%cx\n\tpushw %%ds\n\tmovw %w5, %%ds\n\t"
+                 "movb $0x3F, %%ah\n\tint $0x21\n\tpopw %%ds"
+                 : "=a"(ax), "=@ccc"(failed) : "b"(handle), "i"(offset), "ri"(count), "rm"(segment)
+                 : "cx", "dx", "memory");
+    return failed;
+}
+
 // 40h: AX = the count written; fewer than asked means the disk is full.
 DOS_REQUEST bool write_fails(uint16_t handle, const void* buffer, uint16_t count, uint16_t& ax)
 {

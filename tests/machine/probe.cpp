@@ -5,6 +5,7 @@
 //
 //   c/C<name> create (C: read-only)   o<name> open to read   u<name> open read/write
 //   w<hex n>  write n pattern bytes    r<hex n> read, prints the bytes
+//   R<hex n>  read into the fixed buffer   I<hex n> read into the last block at 10h
 //   p<hex n>  seek from start          e        seek to end
 //   s set stamp 1234h 2345h   g get stamp   x close   d<name> delete
 //   a<hex n> allocate   f[hex seg] free that or the last block   z<hex n> resize own block
@@ -38,6 +39,7 @@ uint8_t buffer[512];
 char name[80];
 uint16_t handle;
 uint16_t block;
+constexpr uintptr_t block_offset = 0x10;  // where I reads into the block
 
 void put(char c) { sys::print_char(c); }
 
@@ -142,14 +144,38 @@ void program_main()
             }
             end_line();
             continue;
+        case 'R': {
+            uint16_t ax;
+            const bool failed = dos::read_fixed_fails(handle, buffer, n, ax);
+            answer(op, ax, failed ? ax : 0);
+            if (!failed) {
+                put(' ');
+                for (uint16_t i = 0; i < ax; ++i) put(char(buffer[i]));
+            }
+            end_line();
+            continue;
+        }
+        case 'I': {
+            uint16_t ax;
+            const bool failed = dos::read_into_fails(block, handle, reinterpret_cast<const void*>(block_offset), n, ax);
+            answer(op, ax, failed ? ax : 0);
+            if (!failed) {
+                put(' ');
+                for (uint16_t i = 0; i < ax; ++i) put(char(far_byte(block, uint16_t(block_offset + i))));
+            }
+            end_line();
+            continue;
+        }
         case 'p': {
             sys::SeekResult s = sys::seek(handle, sys::seek_from::start, n);
             r = {uint16_t(s.position), s.error};
             break;
         }
         case 'e': {
-            sys::SeekResult s = sys::seek(handle, sys::seek_from::end, 0);
-            r = {uint16_t(s.position), s.error};
+            // the constant form: method and zero offset as immediates
+            uint16_t ax, dx;
+            if (dos::move_pointer_fails(handle, sys::seek_from::end, 0, ax, dx)) r.error = ax;
+            else r.value = ax;
             break;
         }
         case 's': r.error = sys::set_stamp(handle, {0x1234, 0x2345}); break;
