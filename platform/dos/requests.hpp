@@ -15,6 +15,9 @@
 // - Pointers are offsets in DS. No request addresses the stack, so they work
 //   with SS != DS (the installer's stack segment is not its data segment).
 // - ES equals DS while C++ runs; a request that loads ES puts it back from DS.
+// - A form for another caller (a fixed place, another segment) is a second
+//   request beside the first, not a copy elsewhere. New requests keep this
+//   contract and join the section of their kind.
 //
 // Load-and-execute (4B00h) has no request here: DOS 2 keeps nothing but
 // CS:IP across it, stack included, so only assembly that saves SS:SP
