@@ -58,7 +58,7 @@ struct ScriptedBios {
 struct ModelPc {
     static inline ResidentState record;
     static inline std::vector<uint8_t> block;
-    static inline FarAddress vector_1b, handler;
+    static inline FarAddress vector_1b, handler, bios;
     static inline bool interrupts = true, break_due = false, outside_region = false;
     static inline long steps = 0, break_at = 0;
     static inline unsigned passed_on = 0;
@@ -71,13 +71,14 @@ struct ModelPc {
             ctrl_break();
         }
     }
-    // The keyboard interrupt on Ctrl-Break calls whoever the 1Bh vector names.
+    // The keyboard interrupt on Ctrl-Break calls whoever the 1Bh vector
+    // names; only the BIOS's handler counts what it gets.
     static void ctrl_break()
     {
         if (vector_1b == handler) {
             record.state_flags &= uint8_t(~FLAG_PLAYING);
             vector_1b = record.previous_break;
-        } else {
+        } else if (vector_1b == bios) {
             ++passed_on;
         }
     }
@@ -108,10 +109,11 @@ struct ModelPc {
     static void toggle_flags(uint8_t bits) { step(), record.state_flags ^= bits; }
 };
 
-// Where the copy under comparison keeps its 1Bh vectors: the BIOS's one
-// the PC starts with and the player's break handler.
+// The 1Bh handlers of the PC under comparison: the BIOS's one it starts
+// with, the player's break handler, and one of another program that takes
+// the vector over (which returns at once).
 struct BreakVectors {
-    FarAddress bios, handler;
+    FarAddress bios, handler, other;
 };
 
 // The switches as start-up records them in the resident state. The
@@ -159,8 +161,9 @@ private:
         ModelPc::block[0] = uint8_t(file.size() - 3);
         ModelPc::block[1] = uint8_t((file.size() - 3) >> 8);
         for (size_t i = 1; i < file.size(); ++i) ModelPc::block[i + 1] = file[i];
-        ModelPc::vector_1b = vectors.bios;
+        ModelPc::vector_1b = ModelPc::bios = vectors.bios;
         ModelPc::handler = vectors.handler;
+        other_ = vectors.other;
         ModelPc::interrupts = true;
         ModelPc::break_due = ModelPc::outside_region = false;
         ModelPc::steps = 0;
@@ -172,6 +175,7 @@ private:
         Observation o;
         const unsigned passed_before = ModelPc::passed_on;
         bios.keys.insert(bios.keys.end(), r.typed.begin(), r.typed.end());
+        if (r.break_taken) ModelPc::vector_1b = other_;
         uint16_t ax = r.ax, flags = r.flags;
         ModelPc::step();  // the caller's INT 16h, before the filter runs
         filter::Outcome out = Filter::request(r.ax);
@@ -212,6 +216,8 @@ private:
         o.breaks_passed_on = ModelPc::passed_on - passed_before;
         return o;
     }
+
+    static inline FarAddress other_;
 };
 
 }  // namespace differential

@@ -9,12 +9,14 @@
 
 namespace differential {
 
-// One INT 16h request: the keys typed just before it, the caller's AX, CX
+// One INT 16h request: the keys typed just before it, whether another
+// program takes the 1Bh vector over just before it, the caller's AX, CX
 // (the key function 5 stores) and flags, and optionally a Ctrl-Break due
 // after that many instructions of the PC's run (the model tries every
 // point from this request on).
 struct Request {
     std::vector<uint16_t> typed;
+    bool break_taken = false;
     uint16_t ax = 0;
     uint16_t cx = 0xC1C0;
     uint16_t flags = 0x0ED7;
@@ -104,6 +106,7 @@ inline std::string text(const Script& script)
             for (uint16_t k : r.typed) s += " " + hex(k);
             s += ",";
         }
+        if (r.break_taken) s += " 1Bh taken over,";
         s += " AX " + hex(r.ax) + " CX " + hex(r.cx) + " flags " + hex(r.flags);
         if (r.break_after) s += " Ctrl-Break after " + std::to_string(r.break_after);
     }

@@ -87,7 +87,7 @@ struct Row {
 Script script_of(const Row& row)
 {
     Script s{row.file, row.switches, {}};
-    for (uint8_t f : row.functions) s.requests.push_back({{}, uint16_t(f << 8 | 0x5A)});
+    for (uint8_t f : row.functions) s.requests.push_back({.ax = uint16_t(f << 8 | 0x5A)});
     s.requests.at(0).typed = row.typed;
     return s;
 }
@@ -152,6 +152,19 @@ INSTANTIATE_TEST_SUITE_P(Filter, Rows, testing::Values(
         {0, 0, 0, 0}},
     Row{"break off: never in the vector", data_file(1, NONE, {{F1, X}}), {F1, A, F1, 0x3062}, {0, 0, 0, 0}}),
     row_name);
+
+// Another program takes the 1Bh vector over while a macro plays, or before
+// one starts: End of macro leaves it with that program in the first case
+// and puts it back in the second, where it was the vector saved.
+TEST(Filter, BreakVectorTakenOverAgrees)
+{
+    for (size_t taken_before : {1, 0}) {
+        Script s = script_of({"", xy_file, {F1, A}, {0, 0, 0, 1}});
+        s.requests[taken_before].break_taken = true;
+        const std::string why = compare(s).why;
+        if (!why.empty()) ADD_FAILURE() << "taken over before request " << taken_before << ": " << why;
+    }
+}
 
 // What the PC's breaks in the rows above leave out: {BREAK}={OFF}, where
 // every Ctrl-Break goes to the previous handler and the macro plays on,

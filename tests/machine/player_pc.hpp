@@ -41,7 +41,7 @@ public:
 
     BreakVectors vectors() const
     {
-        return {{bios_break_.offset, bios_break_.segment}, {symbols().break_handler, player_}};
+        return {{bios_break_.offset, bios_break_.segment}, {symbols().break_handler, player_}, other_break};
     }
 
     // The script up to its first request left waiting.
@@ -58,6 +58,7 @@ public:
     Observation serve(const Request& r)
     {
         m_.add_keys(r.typed);
+        if (r.break_taken) m_.set_vector(0x1B, {other_break.offset, other_break.segment});
         if (r.break_after) m_.add_break({r.break_after, 0});
         m_.poke(recorder_, symbols().record_count, {0, 0});
         const unsigned breaks_before = breaks_to_bios_;
@@ -104,6 +105,9 @@ public:
     }
 
 private:
+    // Another program's 1Bh handler: the ROM's INT 1Ch stub, which returns at once.
+    static constexpr FarAddress other_break{0x1C * machine::rom::stub_size, machine::Machine::rom_segment};
+
     struct Symbols {
         uint16_t state, break_handler, record_count, record_log;
     };

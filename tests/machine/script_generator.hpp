@@ -1,7 +1,8 @@
 // Request scripts from a seed: random data files (3 bytes, empty and
 // duplicate declarations, a missing final terminator, no terminators at
 // all) and random mixes of reads, checks, other functions, the toggle key,
-// macro keys typed during playback and Ctrl-Break at chosen instructions.
+// macro keys typed during playback, another program taking the 1Bh vector
+// over, and Ctrl-Break at chosen instructions.
 // Script n of a seed is the same on every machine, so a report's seed and
 // number rebuild it alone.
 #pragma once
@@ -107,6 +108,7 @@ private:
         Request q;
         for (unsigned n = first ? 2 + r.below(5) : r.one_in(2) ? 1 + r.below(3) : 0; n; --n)
             q.typed.push_back(typed_key(r));
+        q.break_taken = r.one_in(30);
         const unsigned roll = r.below(100);
         uint8_t function = roll < 40   ? 0x00
                            : roll < 65 ? 0x01
