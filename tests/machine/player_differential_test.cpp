@@ -8,8 +8,11 @@
 //
 // Scripts: the rows of the filter's unit and machine tests, then generated
 // ones. KEYQUILL_DIFF_SCRIPTS, KEYQUILL_DIFF_SEED and KEYQUILL_DIFF_FIRST
-// choose how many, from which seed and from which script number on; a
-// mismatch prints all three for its script.
+// choose how many (split among four shards), from which seed and from
+// which script number on; a mismatch prints all three for its script. A
+// longer run, one process per shard (0 to 3), with these set:
+//   KEYQUILL_DIFF_SEED=7 KEYQUILL_DIFF_SCRIPTS=160000
+//   build/tests/machine/machine_player_differential_test --gtest_filter='*Generated*/2'
 #include <cctype>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -55,7 +58,7 @@ Comparison compare(const Script& script)
     const BreakVectors vectors = pc.vectors();
     Comparison c{"", pc.run(script)};
     const ModelRun plain = FilterModel::run(script, vectors);
-    if (plain.outside_region) c.why = "the model read outside the declaration region\n";
+    if (plain.outside_region) c.why = "the model read outside the declaration region in\n" + text(script) + "\n";
     std::vector<long> candidates{0};
     for (size_t i = 0; i < script.requests.size(); ++i) {
         if (!script.requests[i].break_after || i >= plain.steps_before.size()) continue;

@@ -13,7 +13,8 @@
 namespace differential {
 
 // Whether MACRO.COM and KeyboardFilter know the enhanced-keyboard switch;
-// until they do no script asks for it.
+// until they do no script asks for it. With it on, record_switches
+// (filter_model.hpp) must also give the model's copy the setting.
 inline constexpr bool enhanced_switch_built = false;
 
 // splitmix64: small, and the same sequence everywhere.
