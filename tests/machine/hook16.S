@@ -4,20 +4,12 @@
 // far jump. It checks once, reads twice, prints the three characters and
 // the number of requests its handler saw, puts the vector back and ends
 // with that number as exit code.
+#include "tests/machine/hook_keyboard.inc"
     .code16
     .section .entry, "ax"
     .globl _start
 _start:
-    cli
-    xorw %ax, %ax
-    movw %ax, %es
-    movw %es:0x58, %ax
-    movw %ax, old
-    movw %es:0x5A, %ax
-    movw %ax, old+2
-    movw $handler, %es:0x58
-    movw %cs, %es:0x5A
-    sti
+    hook_keyboard handler, old
     movb $1, %ah
     int $0x16
     call show
