@@ -10,7 +10,6 @@ namespace command_tail {
 [[gnu::section(".early.text")]] uint8_t split_program(uint8_t* area, uint8_t program);
 }
 
-#include "player/resident/keyboard_filter_dos.cpp"
 #include "player/resident/unload.cpp"
 #include "player/startup/startup.cpp"
 #include "player/startup/early_startup.cpp"

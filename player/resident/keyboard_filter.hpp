@@ -1,17 +1,18 @@
-// The keyboard filter's decisions, apart from the machine. The entry stub
-// calls request() for every INT 16h request and key_arrived() with each key
-// word it read through the previous handler; the Outcome says what the stub
-// does next. M binds the data block, the 1Bh vector, the interrupt flag and
-// the state flags (single read-modify-write operations) to a machine.
+// The keyboard filter's decisions, apart from the machine: the readable
+// model of the resident filter (filter_stretch.S), which the host tests
+// exercise. A driver calls request() for every INT 16h request and
+// key_arrived() with each key word it read through the previous handler;
+// the Outcome says what it does next. M binds the data block, the 1Bh
+// vector, the interrupt flag and the state flags (single read-modify-write
+// operations) to a machine.
 #pragma once
 #include <cstdint>
 #include "player/resident/resident_state.hpp"
 
 namespace filter {
 
-// What the entry stub does next: ACTION_* in the high half, in the low half
-// the answer for the caller (or the function to read with). One register
-// wide, so the 16-bit build returns it in EAX.
+// What the driver does next: ACTION_* in the high half, in the low half the
+// answer for the caller (or the function to read with).
 using Outcome = uint32_t;
 
 constexpr Outcome outcome(uint16_t action, uint16_t word) { return uint32_t(action) << 16 | word; }
@@ -27,7 +28,7 @@ inline constexpr uint8_t first_plain_ascii = 0x1C;
 inline constexpr uint8_t option_break_off = 0x01;
 
 // The request goes on to the previous handler with the caller's own AX,
-// which the entry stub kept: the word carries nothing.
+// which the driver kept: the word carries nothing.
 inline constexpr Outcome pass_through = outcome(ACTION_PASS_THROUGH, 0);
 
 template <class M>
