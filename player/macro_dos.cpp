@@ -8,6 +8,10 @@
 namespace command_tail {
 [[gnu::section(".early.text")]] uint8_t rewrite(uint8_t* area);
 [[gnu::section(".early.text")]] uint8_t split_program(uint8_t* area, uint8_t program);
+[[gnu::section(".early.text")]] uint8_t next_word(const uint8_t* area, uint8_t at);
+namespace {
+[[gnu::section(".early.text")]] unsigned find(const uint8_t* area, unsigned at, unsigned end, bool want_blank);
+}
 }
 
 #include "player/resident/unload.cpp"

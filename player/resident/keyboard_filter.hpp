@@ -38,28 +38,38 @@ struct KeyboardFilter {
         ResidentState& s = M::state();
         const uint8_t function = uint8_t(ax >> 8);
         if (s.state_flags & FLAG_DETACHED) return pass_through;
+        const uint8_t served = served_function(function);
         if (s.state_flags & FLAG_PLAYING) {
             s.remembered_function = function;
-            if (function == 0) return playback_read();
-            if (function == 1) return playback_check();
+            if (served == 0) return playback_read();
+            if (served == 1) return playback_check();
             return pass_through;
         }
-        if (function == 0) return outcome(ACTION_READ_KEY, 0);
+        if (served == 0) {
+            // reads with the caller's own function: 0, or 10h with the switch
+            s.remembered_function = function;
+            return outcome(ACTION_READ_KEY, function);
+        }
         return pass_through;
     }
 
-    // A key word K the previous handler returned for a read.
-    static Outcome key_arrived(uint16_t key)
+    // A key word the previous handler returned for a read. With the
+    // enhanced-keyboard switch a read made with 10h looks the key up as
+    // function 0 would have returned it (a grey key's E0h as 00h), and
+    // a key that starts nothing goes back as it was read.
+    static Outcome key_arrived(uint16_t as_read)
     {
-        if (uint8_t(key) >= first_plain_ascii) return outcome(ACTION_ANSWER_READ, key);
+        ResidentState& s = M::state();
+        const uint16_t key = s.remembered_function == enhanced_read ? function_0_form(as_read) : as_read;
+        if (uint8_t(key) >= first_plain_ascii) return outcome(ACTION_ANSWER_READ, as_read);
         if (key == M::word(toggle_position)) {
             // consumed both ways: the same read waits for the next key
             M::toggle_flags(FLAG_MACROS_OFF);
-            return outcome(ACTION_READ_KEY, 0);
+            return outcome(ACTION_READ_KEY, s.remembered_function);
         }
         uint16_t p = region_position;
         for (uint16_t n = uint16_t(M::word(length_position) / 2); n != 0;) {
-            if (M::word(p) == key) return start_macro(key, p);
+            if (M::word(p) == key) return start_macro(as_read, p);
             // pass the declaration: up to and including its 0 word
             uint16_t w;
             do {
@@ -67,10 +77,27 @@ struct KeyboardFilter {
                 p = uint16_t(p + 2);
             } while (--n != 0 && w != 0);
         }
-        return outcome(ACTION_ANSWER_READ, key);
+        return outcome(ACTION_ANSWER_READ, as_read);
+    }
+
+    // The key word function 0 returns where function 10h returned this one:
+    // a grey key's E0h ASCII byte becomes 00h (the character E0h, scan
+    // code 0, stays as it is).
+    static constexpr uint16_t function_0_form(uint16_t key)
+    {
+        return (key & 0xFF) == 0xE0 && (key >> 8) != 0 ? uint16_t(key & 0xFF00) : key;
     }
 
 private:
+    static constexpr uint8_t enhanced_read = 0x10;
+
+    // 10h and 11h count as 0 and 1 with the enhanced-keyboard switch.
+    static uint8_t served_function(uint8_t function)
+    {
+        const uint8_t enhanced = M::state().enhanced;
+        return enhanced && (function == 0x10 || function == 0x11) ? uint8_t(function ^ enhanced) : function;
+    }
+
     static Outcome start_macro(uint16_t key, uint16_t position)
     {
         ResidentState& s = M::state();
@@ -83,7 +110,7 @@ private:
         s.previous_break = M::break_vector();
         if (!(s.options & option_break_off)) M::set_break_vector(M::break_handler());
         M::interrupts_on();
-        s.remembered_function = 0;
+        // served as a read with the function it was read with
         return playback_read();
     }
 

@@ -58,6 +58,13 @@ uint8_t rewrite(uint8_t* area)
     return uint8_t(end + 1);
 }
 
+uint8_t next_word(const uint8_t* area, uint8_t at)
+{
+    const unsigned cr = area[0] + 1u;
+    const unsigned next = find(area, find(area, at, cr, true), cr, false);
+    return next == cr ? 0 : uint8_t(next);
+}
+
 uint8_t split_program(uint8_t* area, uint8_t program)
 {
     const unsigned cr = area[0] + 1u;

@@ -31,7 +31,11 @@ namespace {
         report(message::invalid_dos_version);
         sys::exit_dos1();  // no 4Ch before DOS 2
     }
-    const uint8_t program = command_tail::rewrite(psp_command_tail);
+    uint8_t program = command_tail::rewrite(psp_command_tail);
+    if (program != 0 && command_tail::enhanced_switch(psp_command_tail + program)) {
+        resident_state.enhanced = ENHANCED_FUNCTIONS;
+        program = command_tail::next_word(psp_command_tail, program);
+    }
     if (program == 0) fail(message::bad_parameters);
 
     const char* name = data_file_name();

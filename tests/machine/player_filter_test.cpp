@@ -35,11 +35,11 @@ struct Resident {
     uint16_t psp = 0;
     FarPtr bios_break;
 
-    explicit Resident(std::vector<uint8_t> file, uint8_t options_byte_override = 0xFF)
+    explicit Resident(std::vector<uint8_t> file, uint8_t options_byte_override = 0xFF, std::string tail = " M /D")
         : m(scenario(std::move(file), options_byte_override))
     {
         bios_break = m.vector(0x1B);
-        EXPECT_EQ(m.start("C:\\MACRO.COM", " M /D"), 0);
+        EXPECT_EQ(m.start("C:\\MACRO.COM", tail), 0);
         psp = m.last_program_psp();
         machine::Outcome o = m.run();
         EXPECT_EQ(o.ending, Ending::stayed_resident) << o.console;
@@ -71,6 +71,15 @@ struct Resident {
     }
     FarPtr break_handler() const { return {map_symbol("break_handler"), psp}; }
 };
+
+// A check answered with a key: ZF clear and IF set, the other flags as the
+// answer left them.
+void take_check_flags(Registers& want, const Registers& out)
+{
+    EXPECT_EQ(out.eflags & 0x40, 0u) << "ZF clear: a key waits";
+    EXPECT_NE(out.eflags & 0x200, 0u) << "IF set";
+    want.eflags = out.eflags;
+}
 
 // Every request leaves all but AX as it was; a read answered by the
 // filter returns the caller's flags, a check from a macro ZF clear and IF set.
@@ -106,9 +115,7 @@ TEST(FilterContract, OnlyAxAndACheckFlagsChange)
             want.cs = out.cs;
             want.ip = out.ip;
             if (step.check) {
-                EXPECT_EQ(out.eflags & 0x40, 0u) << "ZF clear: a key waits";
-                EXPECT_NE(out.eflags & 0x200, 0u) << "IF set";
-                want.eflags = out.eflags;
+                take_check_flags(want, out);
             } else if (step.function == 0x0200) {
                 want.eflags = out.eflags;
             }
@@ -116,6 +123,66 @@ TEST(FilterContract, OnlyAxAndACheckFlagsChange)
         }
     }
 }
+
+// The enhanced-keyboard switch on the shipped player, and the same
+// requests without it: each step's AX in and the answer, which reaches the
+// caller with every other register as it was (a check: ZF clear, IF set).
+constexpr uint16_t UP = 0x4800, GREY_UP = 0x48E0, GREY_DOWN = 0x50E0;
+
+struct EnhancedStep {
+    uint16_t ax;
+    uint16_t answer;
+    bool check = false;
+};
+
+struct EnhancedRow {
+    const char* what;
+    std::string tail;
+    std::vector<uint16_t> keys;
+    std::vector<EnhancedStep> steps;
+};
+
+class EnhancedSwitch : public testing::TestWithParam<EnhancedRow> {};
+
+TEST_P(EnhancedSwitch, AnswersAsServedOrPassedOn)
+{
+    const EnhancedRow& row = GetParam();
+    Resident r(data_file(0, ALT_F10, {{F1, X, Y}, {UP, Z}}), 0xFF, row.tail);
+    r.m.add_keys(row.keys);
+    for (const EnhancedStep& step : row.steps) {
+        SCOPED_TRACE(testing::Message() << row.what << ": AX " << std::hex << step.ax);
+        const Registers in = Resident::caller(step.ax);
+        const Registers out = r.m.interrupt(0x16, in);
+        ASSERT_EQ(r.m.last_outcome().ending, Ending::terminated) << name(r.m.last_outcome().ending);
+        Registers want = in;
+        want.eax = 0xA1A20000 | step.answer;
+        want.cs = out.cs;
+        want.ip = out.ip;
+        if (step.check) take_check_flags(want, out);
+        EXPECT_EQ(out, want);
+    }
+    EXPECT_EQ(r.m.byte(r.psp, map_symbol("resident_state") + 39), 0) << "ready again";
+    EXPECT_EQ(r.m.vector(0x1B), r.bios_break);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EnhancedSwitch, testing::Values(
+    EnhancedRow{"10h reads and 11h checks play with /E", " M /E /D", {F1, A},
+                {{0x1000, X}, {0x1100, Y, true}, {0x1100, Y, true}, {0x1000, Y}, {0x1000, A}}},
+    EnhancedRow{"an 11h check that meets the end is passed on with 11h", " M /E /D", {F1, A},
+                {{0x1000, X}, {0x1000, Y}, {0x1100, A, true}, {0x1000, A}}},
+    EnhancedRow{"function 0 and 1 mix with 10h and 11h", " M /e /D", {F1, A},
+                {{0x1000, X}, {0x0100, Y, true}, {0x0000, Y}, {0x1000, A}}},
+    EnhancedRow{"a toggle read with 10h: the next key with 10h, macros off", " M /E /D", {ALT_F10, F1, ALT_F10, F1, A},
+                {{0x1000, F1}, {0x1000, X}, {0x1000, Y}, {0x1000, A}}},
+    EnhancedRow{"grey Up plays Up's macro; grey Down comes back as read", " M /E /D", {GREY_UP, GREY_DOWN, 0x00E0},
+                {{0x1000, Z}, {0x1000, GREY_DOWN}, {0x1000, 0x00E0}}},
+    EnhancedRow{"off: grey Up comes back as read", " M /E /D", {ALT_F10, GREY_UP, ALT_F10, A},
+                {{0x1000, GREY_UP}, {0x1000, A}}},
+    EnhancedRow{"function 0 looks nothing up for an E0h byte", " M /E /D", {GREY_UP}, {{0x0000, GREY_UP}}},
+    EnhancedRow{"12h passes with /E", " M /E /D", {F1, A}, {{0x1000, X}, {0x1200, 0}, {0x1000, Y}, {0x1000, A}}},
+    EnhancedRow{"without /E 10h and 11h pass in every state", " M /D", {F1, F1, A, B},
+                {{0x1000, F1}, {0x0000, X}, {0x1100, A, true}, {0x1000, A}, {0x0000, Y}, {0x0000, B}}}),
+    [](const testing::TestParamInfo<EnhancedRow>& info) { return "row" + std::to_string(info.index); });
 
 // With {BREAK}={ON} the break handler is in the 1Bh vector exactly while a
 // macro plays; with {BREAK}={OFF} never.
