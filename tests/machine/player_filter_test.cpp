@@ -294,6 +294,43 @@ TEST(FilterFigures, InstructionsAndStack)
     EXPECT_LE(words, 3);
 }
 
+// The lookup's cost per declaration word it passes over, from 130 short
+// declarations (macro key, one key word, 0 word) in front of the match:
+// the match at the 131st less the match at the first, per word between.
+// And the ordinary key and a playback read made with 10h under /E.
+TEST(FilterFigures, LookupPerDeclarationWordAndEnhancedReads)
+{
+    std::vector<std::vector<uint16_t>> macros;
+    for (uint16_t k = 0; k < 130; ++k) macros.push_back({uint16_t(0x0100 + k), X});  // ASCII 00h, never typed
+    macros.push_back({F2, X});
+    macros.insert(macros.begin(), {F1, X, Y});
+    Resident r(data_file(0, ALT_F10, macros), 0xFF, " M /E /D");
+    const uint32_t base = r.psp * 16u;
+    r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("filter_stretch_end"));
+    auto cost = [&](uint16_t ax) {
+        const uint64_t before = r.m.range_count();
+        r.m.interrupt(0x16, Resident::caller(ax));
+        EXPECT_EQ(r.m.last_outcome().ending, Ending::terminated) << ax;
+        return r.m.range_count() - before;
+    };
+    r.m.add_keys({F1, A, F2, A});
+    const uint64_t first = cost(0);  // F1: found at the first declaration
+    cost(0);
+    cost(0);                         // y, then the end of F1's macro and a
+    const uint64_t last = cost(0);   // F2: found after 130 more
+    cost(0);
+    const unsigned words = 4 + 130 * 3;  // F1's declaration, then the short ones
+    printf("filter instructions per declaration word passed over (130 short declarations): %.2f\n",
+           double(last - first) / words);
+    EXPECT_LE(double(last - first) / words, 4.0);
+    r.m.add_keys({A, F1, A});
+    const uint64_t ordinary = cost(0x1000);
+    cost(0x1000);  // F1 starts
+    const uint64_t playback = cost(0x1000);
+    printf("filter instructions: %-55s %4llu\n", "ordinary key read with 10h under /E", (unsigned long long)ordinary);
+    printf("filter instructions: %-55s %4llu\n", "playback read with 10h under /E", (unsigned long long)playback);
+}
+
 }  // namespace
 
 namespace {
