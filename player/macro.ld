@@ -11,9 +11,10 @@ psp_fcb1 = 0x5C;
 psp_fcb2 = 0x6C;
 psp_command_tail = 0x80;
 
-/* The kept part's limit: the PSP and everything from 100h that runs after
-   the shrink. */
+/* The block start-up shrinks to and keeps when it stays resident: the PSP
+   and everything from 100h that runs after the shrink must fit in it. */
 KEPT_PARAGRAPHS_LIMIT = 135;
+shrink_paragraphs = KEPT_PARAGRAPHS_LIMIT;
 
 SECTIONS
 {

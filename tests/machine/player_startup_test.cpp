@@ -207,3 +207,29 @@ TEST(CriticalErrorWhileLoading, EndsThePlayerWithNothingLeftBehind)
 }
 
 }  // namespace
+
+namespace {
+
+// Resident, the player keeps its own block at 135 paragraphs (2,160 bytes)
+// beside the data block, with or without the enhanced-keyboard switch.
+TEST(Resident, KeepsA135ParagraphBlockAndTheDataBlock)
+{
+    for (const char* tail : {" F1 /D", " F1 /E /D"}) {
+        SCOPED_TRACE(tail);
+        Scenario s;
+        s.files = {key_file("F1.KEY", f1_dir), machine::dos_file("MACRO.COM")};
+        machine::Machine m(s);
+        ASSERT_EQ(m.start("C:\\MACRO.COM", tail), 0);
+        const uint16_t psp = m.last_program_psp();
+        machine::Outcome o = m.run();
+        ASSERT_EQ(o.ending, Ending::stayed_resident);
+        EXPECT_EQ(o.resident_paragraphs, 135);
+        std::vector<uint16_t> kept;
+        for (const machine::Block& b : m.memory_chain())
+            if (b.owner == psp) kept.push_back(b.paragraphs);
+        // the data file's 15 bytes: one paragraph
+        EXPECT_EQ(kept, (std::vector<uint16_t>{135, 1}));
+    }
+}
+
+}  // namespace
