@@ -203,13 +203,14 @@ TEST(FilterContract, BreakVectorPerMacro)
 
 // Ctrl-Break injected at every instruction of every request while a macro
 // plays ({BREAK}={ON}): the vector is never lost nor put back twice, the
-// macro stops or plays on, and the keys typed meanwhile still arrive.
-TEST(FilterRace, CtrlBreakAtEveryInstruction)
+// macro stops or plays on, and the keys typed meanwhile still arrive. The
+// same with 10h and 11h under the enhanced-keyboard switch.
+void break_at_every_instruction(const std::string& tail, uint16_t read, uint16_t check)
 {
-    const std::vector<uint16_t> functions{0x0000, 0x0100, 0x0000, 0x0000, 0x0000, 0x0000};
+    const std::vector<uint16_t> functions{read, check, read, read, read, read};
     std::vector<uint64_t> costs;
     {
-        Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}));
+        Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}), 0xFF, tail);
         r.m.add_keys({F1, A});
         for (uint16_t f : functions) {
             const uint64_t before = r.m.instructions();
@@ -220,8 +221,8 @@ TEST(FilterRace, CtrlBreakAtEveryInstruction)
     int stopped = 0, runs = 0;
     for (size_t request = 0; request < functions.size(); ++request) {
         for (uint64_t at = 1; at <= costs[request]; ++at) {
-            SCOPED_TRACE(testing::Message() << "request " << request << ", instruction " << at);
-            Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}));
+            SCOPED_TRACE(testing::Message() << tail << ": request " << request << ", instruction " << at);
+            Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}), 0xFF, tail);
             r.m.add_keys({F1, A});
             std::vector<uint16_t> got;
             bool waiting = false;
@@ -231,7 +232,7 @@ TEST(FilterRace, CtrlBreakAtEveryInstruction)
                 const machine::Outcome& o = r.m.last_outcome();
                 ASSERT_NE(o.ending, Ending::crashed) << o.crash_reason;
                 waiting = o.ending == Ending::waiting_for_key;
-                if (!waiting && functions[i] == 0) got.push_back(uint16_t(out.eax));
+                if (!waiting && functions[i] == read) got.push_back(uint16_t(out.eax));
             }
             ++runs;
             // reads deliver a prefix of x, y, z, then a
@@ -246,6 +247,13 @@ TEST(FilterRace, CtrlBreakAtEveryInstruction)
     }
     EXPECT_GT(stopped, 0);
     printf("Ctrl-Break injected at %d instructions; %d stopped the macro\n", runs, stopped);
+}
+
+TEST(FilterRace, CtrlBreakAtEveryInstruction) { break_at_every_instruction(" M /D", 0x0000, 0x0100); }
+
+TEST(FilterRace, CtrlBreakAtEveryInstructionOfEnhancedRequests)
+{
+    break_at_every_instruction(" M /E /D", 0x1000, 0x1100);
 }
 
 // Instructions the filter executes per request (without the previous
