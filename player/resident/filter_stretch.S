@@ -134,6 +134,8 @@ look_up:                        // AX: the key word, DF set if it was changed
 toggle:
     xorb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
     popw %cx
+    popw %bx
+    popw %ds
     jmp serve_again             // the same read waits for the next key
 
 not_found:                      // the key goes to the program as it was read
@@ -148,42 +150,47 @@ not_found:                      // the key goes to the program as it was read
     iretw
 
 end_of_macro:
-    xorw %bx, %bx
-    cli
-    movw %bx, %ds
-    cmpw $break_handler, BREAK_VECTOR
-    jne 9f
-    movw %cs, %bx
-    cmpw %bx, BREAK_VECTOR+2
-    jne 9f
-    movw STATE(PREVIOUS_BREAK), %bx
-    movw %bx, BREAK_VECTOR
-    movw STATE(PREVIOUS_BREAK)+2, %bx
-    movw %bx, BREAK_VECTOR+2
-9:  sti
-    andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
-serve_again:                    // the request again, with its function
     popw %bx
     popw %ds
+    // the break handler's put-back, called as an interrupt, puts the
+    // previous handler back only if the vector is still ours; interrupts
+    // stay off from its test to its write and come back after it
+    cli
+    pushfw
+    pushw %cs
+    clc
+    call put_back
+    sti
+    andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
+serve_again:                    // the request again, with its function
     movb STATE(REMEMBERED_FUNCTION), %ah
     jmp keyboard_filter
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
-    // macro and put the previous break handler back. Interrupts stay off
-    // throughout; what it borrows it keeps in the break scratch cells.
+    // macro and put the previous break handler back, without a test.
+    // Interrupts stay off throughout; what it borrows it keeps in the break
+    // scratch cells.
     .section .stretch.break, "ax"
     .globl break_handler
 break_handler:
     cli
     andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
+    stc
+put_back:                       // CF clear: only if the vector is the break handler
     movw %ax, STATE(BREAK_SCRATCH)
     movw %ds, STATE(BREAK_SCRATCH)+2
-    xorw %ax, %ax
+    movw $0, %ax
     movw %ax, %ds
-    movw STATE(PREVIOUS_BREAK), %ax
+    jc 9f
+    cmpw $break_handler, BREAK_VECTOR
+    jne 10f
+    movw %cs, %ax
+    cmpw %ax, BREAK_VECTOR+2
+    jne 10f
+9:  movw STATE(PREVIOUS_BREAK), %ax
     movw %ax, BREAK_VECTOR
     movw STATE(PREVIOUS_BREAK)+2, %ax
     movw %ax, BREAK_VECTOR+2
-    movw STATE(BREAK_SCRATCH)+2, %ds
+10: movw STATE(BREAK_SCRATCH)+2, %ds
     movw STATE(BREAK_SCRATCH), %ax
     iretw
