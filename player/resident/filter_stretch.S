@@ -7,15 +7,15 @@
 // them). Interrupts stay enabled except while the 1Bh vector is read or
 // written; the state flags change by single read-modify-write instructions,
 // since the break handler may strike between any two.
+#include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
 
 #define STATE(field) %cs:resident_state+RS_##field
 #define BREAK_VECTOR (0x1B * 4)
-#define REGION 4        /* the declarations' first word in the data block */
 #define DF_HIGH 0x04    /* the direction flag, in the flags word's high byte */
 
     .code16
-    .arch i8086                 // a conditional jump out of reach becomes two
+    .arch i8086                 // 8086 instructions only; a conditional jump out of reach becomes two
     .section .stretch.entry, "ax"
     .globl keyboard_filter
 keyboard_filter:
@@ -43,13 +43,13 @@ served:                         // AH: the function, bit 0 set for a check
     movw STATE(DATA_SEGMENT), %ds
     movw STATE(PLAYBACK_CURSOR), %bx
     leaw -2(%bx), %bx           // the next word's offset from the region's start
-    cmpw 0, %bx                 // past the region: its last macro lacks its 0 word
+    cmpw BLOCK_LENGTH, %bx      // past the region: its last macro lacks its 0 word
     jae 1f
-    cmpw $0, REGION(%bx)
+    cmpw $0, BLOCK_REGION(%bx)
     jne 2f
 1:  jmp end_of_macro
 2:  testb $1, %ah
-    movw REGION(%bx), %ax
+    movw BLOCK_REGION(%bx), %ax
     popw %bx
     popw %ds
     jz 3f
@@ -97,11 +97,11 @@ look_up:                        // AX: the key word, DF set if it was changed
     cmpw STATE(OWN_SEGMENT), %bx
     je not_found
     movw STATE(DATA_SEGMENT), %ds
-    cmpw 2, %ax                 // the toggle key word, tested first
+    cmpw BLOCK_TOGGLE, %ax      // the toggle key word, tested first
     je toggle
-    movw 0, %cx
+    movw BLOCK_LENGTH, %cx
     shrw %cx                    // words in the declaration region
-    movw $REGION, %bx
+    movw $BLOCK_REGION, %bx
     jmp 6f
     // pass a declaration: its words up to its 0 word, or to the region's end
 5:  cmpw $0, (%bx)
@@ -122,7 +122,7 @@ look_up:                        // AX: the key word, DF set if it was changed
     movw %cx, STATE(PREVIOUS_BREAK)
     movw BREAK_VECTOR+2, %cx
     movw %cx, STATE(PREVIOUS_BREAK)+2
-    testb $1, STATE(OPTIONS)    // {BREAK}={OFF}: the vector stays
+    testb $DATA_FILE_OPTION_BREAK_OFF, STATE(OPTIONS)  // {BREAK}={OFF}: the vector stays
     jnz 7f
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2

@@ -7,6 +7,8 @@
 // operations) to a machine.
 #pragma once
 #include <cstdint>
+#include "common/data_file.hpp"
+#include "common/data_file_layout.h"
 #include "player/resident/resident_state.hpp"
 
 namespace filter {
@@ -20,12 +22,16 @@ constexpr uint16_t action_of(Outcome o) { return uint16_t(o >> 16); }
 constexpr uint16_t word_of(Outcome o) { return uint16_t(o); }
 
 // Data block positions: length word, toggle key word, declaration region.
-inline constexpr uint16_t length_position = 0;
-inline constexpr uint16_t toggle_position = 2;
-inline constexpr uint16_t region_position = 4;
+inline constexpr uint16_t length_position = BLOCK_LENGTH;
+inline constexpr uint16_t toggle_position = BLOCK_TOGGLE;
+inline constexpr uint16_t region_position = BLOCK_REGION;
 // Keys with an ASCII byte from here on are ordinary typing, never looked up.
 inline constexpr uint8_t first_plain_ascii = 0x1C;
-inline constexpr uint8_t option_break_off = 0x01;
+inline constexpr uint8_t option_break_off = DATA_FILE_OPTION_BREAK_OFF;
+static_assert(option_break_off == keyquill::data_file::option_break_off);
+static_assert(DATA_FILE_OPTION_STAY_RESIDENT == keyquill::data_file::option_stay_resident);
+static_assert(toggle_position == keyquill::data_file::toggle_offset + 1);
+static_assert(region_position == keyquill::data_file::head_size + 1);
 
 // The request goes on to the previous handler with the caller's own AX,
 // which the driver kept: the word carries nothing.

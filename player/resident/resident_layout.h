@@ -27,6 +27,12 @@
 #define RS_ENHANCED             46
 #define RS_SIZE                 48  /* with the record's closing fill byte */
 
+/* The data block: the length word, the toggle key word, then the
+   declaration region (data file bytes 1 on, from position 2). */
+#define BLOCK_LENGTH  0
+#define BLOCK_TOGGLE  2
+#define BLOCK_REGION  4
+
 /* state flags */
 #define FLAG_MACROS_OFF  0x01
 #define FLAG_PLAYING     0x02
