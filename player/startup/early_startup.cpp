@@ -4,6 +4,7 @@
 // block may later overwrite it.
 #include "player/resident/unload.hpp"
 #include "player/startup/command_tail.hpp"
+#include "player/startup/early.hpp"
 #include "player/startup/file_pointer.hpp"
 #include "player/startup/messages.hpp"
 #include "player/startup/startup.hpp"
@@ -16,7 +17,7 @@ extern "C" const char banner[];
 
 namespace {
 
-[[noreturn, gnu::section(".early.text")]] void fail(uint8_t number)
+[[noreturn]] PLAYER_EARLY void fail(uint8_t number)
 {
     report(number);
     plain_end();
@@ -24,7 +25,7 @@ namespace {
 
 }  // namespace
 
-[[gnu::section(".early.text")]] void early_startup()
+PLAYER_EARLY void early_startup()
 {
     sys::print_string(banner);
     if (sys::dos_major_version() < 2) {
