@@ -6,7 +6,7 @@ import sys
 
 ORIGINAL = {"MACRO.COM": 2225, "COMPILER.COM": 7073, "KEYQUILL.EXE": 80768, "KEYTEST.COM": None}
 # Linker symbols worth showing, when an image's map defines them.
-SYMBOLS = ("kept_part_end", "kept_paragraphs", "filter_stretch_start", "filter_stretch_end",
+SYMBOLS = ("kept_part_end", "kept_paragraphs", "filter_stretch_start", "filter_stretch_end", "filter_stretch_length",
            "installer_segment_size")
 
 dos = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/dos")

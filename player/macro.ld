@@ -11,12 +11,10 @@ psp_fcb1 = 0x5C;
 psp_fcb2 = 0x6C;
 psp_command_tail = 0x80;
 
-/* Bytes the filter core's stack may use, below the banner's end. */
-FILTER_STACK_BYTES = 96;
-/* The kept part's limit: the PSP and everything from 100h that runs after
-   the shrink. 135 paragraphs hold it only as hand-written 8086 code; g++
-   -m16 code (operand-size prefixes, 32-bit registers and calls) needs this. */
-KEPT_PARAGRAPHS_LIMIT = 139;
+/* The block start-up shrinks to and keeps when it stays resident: the PSP
+   and everything from 100h that runs after the shrink must fit in it. */
+KEPT_PARAGRAPHS_LIMIT = 135;
+shrink_paragraphs = KEPT_PARAGRAPHS_LIMIT;
 
 SECTIONS
 {
@@ -25,14 +23,11 @@ SECTIONS
         KEEP(*(.player.jump))
         banner_start = .;
         KEEP(*(.rodata.banner))
-        /* Printed once, the banner's bytes become the filter's own stack. */
-        filter_stack_top = ALIGN(banner_end - 3, 4) - 4;
         KEEP(*(.rodata.player_messages))
         KEEP(*(.player.stack))
         KEEP(*(.player.resident_state))
         filter_stretch_start = .;
         KEEP(*(.stretch.entry))
-        *(.text.filter_request .text.filter_key .text.*KeyboardFilter* .text.*DosMachine*)
         KEEP(*(.stretch.break))
         filter_stretch_end = .;
         filter_stretch_length = ABSOLUTE(filter_stretch_end - filter_stretch_start);
@@ -72,5 +67,4 @@ ASSERT(unload_entry_end == unload_sequence, "unload_sequence must follow unload_
 ASSERT(SIZEOF(.init_array) == 0, "static constructors would never run: use constant initialisation")
 ASSERT(kept_paragraphs <= KEPT_PARAGRAPHS_LIMIT, "the kept part exceeds its paragraph limit")
 /* The tail area grows 6 bytes past 100h: only the jump and banner may lie there. */
-ASSERT(banner_start + 3 <= 0x106 && banner_end > 0x106 + FILTER_STACK_BYTES, "the banner must cover the tail's growth and the filter stack")
-ASSERT(filter_stack_top >= 0x106 + FILTER_STACK_BYTES, "filter stack too small")
+ASSERT(banner_start + 3 <= 0x106 && banner_end > 0x106, "the banner must cover the tail's growth")

@@ -1,17 +1,20 @@
-// The keyboard filter's decisions, apart from the machine. The entry stub
-// calls request() for every INT 16h request and key_arrived() with each key
-// word it read through the previous handler; the Outcome says what the stub
-// does next. M binds the data block, the 1Bh vector, the interrupt flag and
-// the state flags (single read-modify-write operations) to a machine.
+// The keyboard filter's decisions, apart from the machine: the readable
+// model of the resident filter (filter_stretch.S), which the host tests
+// exercise. A driver calls request() for every INT 16h request and
+// key_arrived() with each key word it read through the previous handler;
+// the Outcome says what it does next. M binds the data block, the 1Bh
+// vector, the interrupt flag and the state flags (single read-modify-write
+// operations) to a machine.
 #pragma once
 #include <cstdint>
+#include "common/data_file.hpp"
+#include "common/data_file_layout.h"
 #include "player/resident/resident_state.hpp"
 
 namespace filter {
 
-// What the entry stub does next: ACTION_* in the high half, in the low half
-// the answer for the caller (or the function to read with). One register
-// wide, so the 16-bit build returns it in EAX.
+// What the driver does next: ACTION_* in the high half, in the low half the
+// answer for the caller (or the function to read with).
 using Outcome = uint32_t;
 
 constexpr Outcome outcome(uint16_t action, uint16_t word) { return uint32_t(action) << 16 | word; }
@@ -19,15 +22,19 @@ constexpr uint16_t action_of(Outcome o) { return uint16_t(o >> 16); }
 constexpr uint16_t word_of(Outcome o) { return uint16_t(o); }
 
 // Data block positions: length word, toggle key word, declaration region.
-inline constexpr uint16_t length_position = 0;
-inline constexpr uint16_t toggle_position = 2;
-inline constexpr uint16_t region_position = 4;
+inline constexpr uint16_t length_position = BLOCK_LENGTH;
+inline constexpr uint16_t toggle_position = BLOCK_TOGGLE;
+inline constexpr uint16_t region_position = BLOCK_REGION;
 // Keys with an ASCII byte from here on are ordinary typing, never looked up.
 inline constexpr uint8_t first_plain_ascii = 0x1C;
-inline constexpr uint8_t option_break_off = 0x01;
+inline constexpr uint8_t option_break_off = DATA_FILE_OPTION_BREAK_OFF;
+static_assert(option_break_off == keyquill::data_file::option_break_off);
+static_assert(DATA_FILE_OPTION_STAY_RESIDENT == keyquill::data_file::option_stay_resident);
+static_assert(toggle_position == keyquill::data_file::toggle_offset + 1);
+static_assert(region_position == keyquill::data_file::head_size + 1);
 
 // The request goes on to the previous handler with the caller's own AX,
-// which the entry stub kept: the word carries nothing.
+// which the driver kept: the word carries nothing.
 inline constexpr Outcome pass_through = outcome(ACTION_PASS_THROUGH, 0);
 
 template <class M>
@@ -37,28 +44,38 @@ struct KeyboardFilter {
         ResidentState& s = M::state();
         const uint8_t function = uint8_t(ax >> 8);
         if (s.state_flags & FLAG_DETACHED) return pass_through;
+        const uint8_t served = served_function(function);
         if (s.state_flags & FLAG_PLAYING) {
             s.remembered_function = function;
-            if (function == 0) return playback_read();
-            if (function == 1) return playback_check();
+            if (served == 0) return playback_read();
+            if (served == 1) return playback_check();
             return pass_through;
         }
-        if (function == 0) return outcome(ACTION_READ_KEY, 0);
+        if (served == 0) {
+            // reads with the caller's own function: 0, or 10h with the switch
+            s.remembered_function = function;
+            return outcome(ACTION_READ_KEY, function);
+        }
         return pass_through;
     }
 
-    // A key word K the previous handler returned for a read.
-    static Outcome key_arrived(uint16_t key)
+    // A key word the previous handler returned for a read. With the
+    // enhanced-keyboard switch a read made with 10h looks the key up as
+    // function 0 would have returned it (a grey key's E0h as 00h), and
+    // a key that starts nothing goes back as it was read.
+    static Outcome key_arrived(uint16_t as_read)
     {
-        if (uint8_t(key) >= first_plain_ascii) return outcome(ACTION_ANSWER_READ, key);
+        ResidentState& s = M::state();
+        const uint16_t key = s.remembered_function == enhanced_read ? function_0_form(as_read) : as_read;
+        if (uint8_t(key) >= first_plain_ascii) return outcome(ACTION_ANSWER_READ, as_read);
         if (key == M::word(toggle_position)) {
             // consumed both ways: the same read waits for the next key
             M::toggle_flags(FLAG_MACROS_OFF);
-            return outcome(ACTION_READ_KEY, 0);
+            return outcome(ACTION_READ_KEY, s.remembered_function);
         }
         uint16_t p = region_position;
         for (uint16_t n = uint16_t(M::word(length_position) / 2); n != 0;) {
-            if (M::word(p) == key) return start_macro(key, p);
+            if (M::word(p) == key) return start_macro(as_read, p);
             // pass the declaration: up to and including its 0 word
             uint16_t w;
             do {
@@ -66,10 +83,27 @@ struct KeyboardFilter {
                 p = uint16_t(p + 2);
             } while (--n != 0 && w != 0);
         }
-        return outcome(ACTION_ANSWER_READ, key);
+        return outcome(ACTION_ANSWER_READ, as_read);
+    }
+
+    // The key word function 0 returns where function 10h returned this one:
+    // a grey key's E0h ASCII byte becomes 00h (the character E0h, scan
+    // code 0, stays as it is).
+    static constexpr uint16_t function_0_form(uint16_t key)
+    {
+        return (key & 0xFF) == 0xE0 && (key >> 8) != 0 ? uint16_t(key & 0xFF00) : key;
     }
 
 private:
+    static constexpr uint8_t enhanced_read = 0x10;
+
+    // 10h and 11h count as 0 and 1 with the enhanced-keyboard switch.
+    static uint8_t served_function(uint8_t function)
+    {
+        const uint8_t enhanced = M::state().enhanced;
+        return enhanced && (function == 0x10 || function == 0x11) ? uint8_t(function ^ enhanced) : function;
+    }
+
     static Outcome start_macro(uint16_t key, uint16_t position)
     {
         ResidentState& s = M::state();
@@ -82,7 +116,7 @@ private:
         s.previous_break = M::break_vector();
         if (!(s.options & option_break_off)) M::set_break_vector(M::break_handler());
         M::interrupts_on();
-        s.remembered_function = 0;
+        // served as a read with the function it was read with
         return playback_read();
     }
 

@@ -30,17 +30,12 @@ struct ResidentState {
     uint8_t exit_code;
     uint8_t options;
     uint8_t state_flags;
-    // the entry stubs' save cells and the unload's bookkeeping; the
-    // caller's ESP as two words keeps the record free of padding
-    uint16_t caller_esp[2];
-    uint16_t caller_ss;
-    uint16_t core_target[2];  // a 32-bit near call target
-    uint16_t core_answer;
-    uint16_t core_action;
+    // the unload's bookkeeping and start-up's notes
     uint8_t unload_flags;
     uint8_t switches;  // options bits the command line adds (the resident switch)
     uint16_t critical_ax;
     uint16_t program_name;
+    uint8_t enhanced;  // ENHANCED_FUNCTIONS with the enhanced-keyboard switch, else 0
 };
 
 #define PLAYER_CHECK(field, offset) static_assert(offsetof(ResidentState, field) == offset)
@@ -56,14 +51,11 @@ PLAYER_CHECK(remembered_function, RS_REMEMBERED_FUNCTION);
 PLAYER_CHECK(exit_code, RS_EXIT_CODE);
 PLAYER_CHECK(options, RS_OPTIONS);
 PLAYER_CHECK(state_flags, RS_STATE_FLAGS);
-PLAYER_CHECK(caller_esp, RS_CALLER_ESP);
-PLAYER_CHECK(caller_ss, RS_CALLER_SS);
-PLAYER_CHECK(core_target, RS_CORE_TARGET);
-PLAYER_CHECK(core_answer, RS_CORE_ANSWER);
-PLAYER_CHECK(core_action, RS_CORE_ACTION);
 PLAYER_CHECK(unload_flags, RS_UNLOAD_FLAGS);
 PLAYER_CHECK(critical_ax, RS_CRITICAL_AX);
+PLAYER_CHECK(switches, RS_SWITCHES);
 PLAYER_CHECK(program_name, RS_PROGRAM_NAME);
+PLAYER_CHECK(enhanced, RS_ENHANCED);
 #undef PLAYER_CHECK
 static_assert(sizeof(ResidentState) == RS_SIZE);
 static_assert(sizeof(ExecuteBlock) == 14);

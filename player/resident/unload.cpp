@@ -77,6 +77,11 @@ void plain_end()
 
 void stay_resident()
 {
+    // DOS keeps a resident program's files open: standard output redirected
+    // to a file would never be finished. Handles 4 down to 0 are closed
+    // (a console handle closed here only drops the player's share of it).
+    asm volatile("movw $4, %%bx\n1:\tmovb $0x3E, %%ah\n\tint $0x21\n\tdecw %%bx\n\tjns 1b"
+                 : : : "eax", "ebx", "memory", "cc");
     asm volatile("movb $0x31, %%ah\n\tint $0x21"
                  : : "a"(uint8_t(resident_state.exit_code | resident_state.options)), "d"(kept_paragraph_count()));
     __builtin_unreachable();

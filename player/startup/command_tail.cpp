@@ -1,5 +1,6 @@
 // The rewriting done before the data file is opened.
 #include "player/startup/command_tail.hpp"
+#include "player/startup/early.hpp"
 #include <cstring>
 
 namespace command_tail {
@@ -9,14 +10,14 @@ namespace {
 constexpr uint8_t blank = ' ';
 
 // Moves area[from..to] (inclusive) so that it starts at `at`.
-void move(uint8_t* area, unsigned from, unsigned to, unsigned at)
+PLAYER_EARLY void move(uint8_t* area, unsigned from, unsigned to, unsigned at)
 {
     memmove(area + at, area + from, to - from + 1);
 }
 
 // The first position from `at` on, before `end`, whose character is (or,
 // with want_blank false, is not) a blank; `end` if there is none.
-unsigned find(const uint8_t* area, unsigned at, unsigned end, bool want_blank)
+PLAYER_EARLY unsigned find(const uint8_t* area, unsigned at, unsigned end, bool want_blank)
 {
     while (at < end && (area[at] == blank) != want_blank) ++at;
     return at;
@@ -24,7 +25,7 @@ unsigned find(const uint8_t* area, unsigned at, unsigned end, bool want_blank)
 
 }  // namespace
 
-uint8_t rewrite(uint8_t* area)
+PLAYER_EARLY uint8_t rewrite(uint8_t* area)
 {
     const unsigned length = area[0];
     if (length < 2 || length > longest_text) return 0;
@@ -58,7 +59,14 @@ uint8_t rewrite(uint8_t* area)
     return uint8_t(end + 1);
 }
 
-uint8_t split_program(uint8_t* area, uint8_t program)
+PLAYER_EARLY uint8_t next_word(const uint8_t* area, uint8_t at)
+{
+    const unsigned cr = area[0] + 1u;
+    const unsigned next = find(area, find(area, at, cr, true), cr, false);
+    return next == cr ? 0 : uint8_t(next);
+}
+
+PLAYER_EARLY uint8_t split_program(uint8_t* area, uint8_t program)
 {
     const unsigned cr = area[0] + 1u;
     const unsigned end = find(area, program, cr, true);

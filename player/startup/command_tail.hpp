@@ -23,6 +23,18 @@ uint8_t rewrite(uint8_t* area);
 // position of that length byte.
 uint8_t split_program(uint8_t* area, uint8_t program);
 
+// The position of the word after the one at `at`, or 0 when only blanks
+// (or nothing) follow it.
+uint8_t next_word(const uint8_t* area, uint8_t at);
+
+// "/E" or "/e" at the head of the word right after the data file name
+// turns on the enhanced-keyboard switch; the word after it then stands in
+// for the second word.
+constexpr bool enhanced_switch(const uint8_t* word)
+{
+    return word[0] == '/' && (word[1] | 0x20) == 'e';
+}
+
 // "/D" or "/d" at the head of the second word asks for resident mode.
 constexpr bool resident_switch(const uint8_t* word)
 {

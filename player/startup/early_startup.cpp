@@ -4,6 +4,7 @@
 // block may later overwrite it.
 #include "player/resident/unload.hpp"
 #include "player/startup/command_tail.hpp"
+#include "player/startup/early.hpp"
 #include "player/startup/file_pointer.hpp"
 #include "player/startup/messages.hpp"
 #include "player/startup/startup.hpp"
@@ -16,7 +17,7 @@ extern "C" const char banner[];
 
 namespace {
 
-[[noreturn, gnu::section(".early.text")]] void fail(uint8_t number)
+[[noreturn]] PLAYER_EARLY void fail(uint8_t number)
 {
     report(number);
     plain_end();
@@ -24,14 +25,18 @@ namespace {
 
 }  // namespace
 
-[[gnu::section(".early.text")]] void early_startup()
+PLAYER_EARLY void early_startup()
 {
     sys::print_string(banner);
     if (sys::dos_major_version() < 2) {
         report(message::invalid_dos_version);
         sys::exit_dos1();  // no 4Ch before DOS 2
     }
-    const uint8_t program = command_tail::rewrite(psp_command_tail);
+    uint8_t program = command_tail::rewrite(psp_command_tail);
+    if (program != 0 && command_tail::enhanced_switch(psp_command_tail + program)) {
+        resident_state.enhanced = ENHANCED_FUNCTIONS;
+        program = command_tail::next_word(psp_command_tail, program);
+    }
     if (program == 0) fail(message::bad_parameters);
 
     const char* name = data_file_name();

@@ -1,6 +1,7 @@
-// The player's texts: the banner (whose bytes also serve as the filter's
-// stack once printed), the message texts and the message table. The four
-// texts only the early start-up raises lie beyond the kept part.
+// The player's texts: the banner (whose first bytes the command tail's
+// growth may overwrite once printed), the message texts and the message
+// table. The four texts only the early start-up raises lie beyond the kept
+// part.
     .section .rodata.banner, "a"
     .globl banner
 banner:

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint8_t option_break_off = 0x01;
+constexpr uint8_t option_break_off = DATA_FILE_OPTION_BREAK_OFF;
 
 // The data block's paragraphs: the early start-up lets only an odd size
 // through, never a multiple of 16, so size / 16 + 1 (no wrap near 64 KB).

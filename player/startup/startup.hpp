@@ -2,11 +2,12 @@
 // block shrinks) and the steps from the shrink on, inside the kept part.
 #pragma once
 #include <cstdint>
+#include "common/data_file_layout.h"
 #include "player/startup/command_tail.hpp"
 #include "dos/psp.hpp"
 
 // Options byte bit 1: stay resident (also set by the resident switch).
-inline constexpr uint8_t option_stay_resident = 0x02;
+inline constexpr uint8_t option_stay_resident = DATA_FILE_OPTION_STAY_RESIDENT;
 
 // gnu::externally_visible: entered from assembly, so kept when the player
 // is compiled whole. continue_startup, run_program and after_program never

@@ -27,7 +27,7 @@ def free_kb(output):
 
 before, after = free_kb(result.outputs[0]), free_kb(result.outputs[2])
 # kept part plus a one-paragraph data block, in MEM's whole kilobytes
-footprint = (int(db.DOS.joinpath("MACRO.COM.map").read_text().split("kept_paragraphs = ")[0]
+footprint = (int(db.DOS.joinpath("MACRO.COM.map").read_text().split("shrink_paragraphs = ")[0]
                  .split()[-1], 16) + 1 + 1) * 16
 if before is None or after is None or not (footprint // 1024 <= before - after <= footprint // 1024 + 2):
     problems.append(f"MEM: {before} KB free before, {after} KB after; footprint {footprint} bytes")

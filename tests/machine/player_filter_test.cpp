@@ -35,11 +35,11 @@ struct Resident {
     uint16_t psp = 0;
     FarPtr bios_break;
 
-    explicit Resident(std::vector<uint8_t> file, uint8_t options_byte_override = 0xFF)
+    explicit Resident(std::vector<uint8_t> file, uint8_t options_byte_override = 0xFF, std::string tail = " M /D")
         : m(scenario(std::move(file), options_byte_override))
     {
         bios_break = m.vector(0x1B);
-        EXPECT_EQ(m.start("C:\\MACRO.COM", " M /D"), 0);
+        EXPECT_EQ(m.start("C:\\MACRO.COM", tail), 0);
         psp = m.last_program_psp();
         machine::Outcome o = m.run();
         EXPECT_EQ(o.ending, Ending::stayed_resident) << o.console;
@@ -71,6 +71,15 @@ struct Resident {
     }
     FarPtr break_handler() const { return {map_symbol("break_handler"), psp}; }
 };
+
+// A check answered with a key: ZF clear and IF set, the other flags as the
+// answer left them.
+void take_check_flags(Registers& want, const Registers& out)
+{
+    EXPECT_EQ(out.eflags & 0x40, 0u) << "ZF clear: a key waits";
+    EXPECT_NE(out.eflags & 0x200, 0u) << "IF set";
+    want.eflags = out.eflags;
+}
 
 // Every request leaves all but AX as it was; a read answered by the
 // filter returns the caller's flags, a check from a macro ZF clear and IF set.
@@ -106,9 +115,7 @@ TEST(FilterContract, OnlyAxAndACheckFlagsChange)
             want.cs = out.cs;
             want.ip = out.ip;
             if (step.check) {
-                EXPECT_EQ(out.eflags & 0x40, 0u) << "ZF clear: a key waits";
-                EXPECT_NE(out.eflags & 0x200, 0u) << "IF set";
-                want.eflags = out.eflags;
+                take_check_flags(want, out);
             } else if (step.function == 0x0200) {
                 want.eflags = out.eflags;
             }
@@ -116,6 +123,66 @@ TEST(FilterContract, OnlyAxAndACheckFlagsChange)
         }
     }
 }
+
+// The enhanced-keyboard switch on the shipped player, and the same
+// requests without it: each step's AX in and the answer, which reaches the
+// caller with every other register as it was (a check: ZF clear, IF set).
+constexpr uint16_t UP = 0x4800, GREY_UP = 0x48E0, GREY_DOWN = 0x50E0;
+
+struct EnhancedStep {
+    uint16_t ax;
+    uint16_t answer;
+    bool check = false;
+};
+
+struct EnhancedRow {
+    const char* what;
+    std::string tail;
+    std::vector<uint16_t> keys;
+    std::vector<EnhancedStep> steps;
+};
+
+class EnhancedSwitch : public testing::TestWithParam<EnhancedRow> {};
+
+TEST_P(EnhancedSwitch, AnswersAsServedOrPassedOn)
+{
+    const EnhancedRow& row = GetParam();
+    Resident r(data_file(0, ALT_F10, {{F1, X, Y}, {UP, Z}}), 0xFF, row.tail);
+    r.m.add_keys(row.keys);
+    for (const EnhancedStep& step : row.steps) {
+        SCOPED_TRACE(testing::Message() << row.what << ": AX " << std::hex << step.ax);
+        const Registers in = Resident::caller(step.ax);
+        const Registers out = r.m.interrupt(0x16, in);
+        ASSERT_EQ(r.m.last_outcome().ending, Ending::terminated) << name(r.m.last_outcome().ending);
+        Registers want = in;
+        want.eax = 0xA1A20000 | step.answer;
+        want.cs = out.cs;
+        want.ip = out.ip;
+        if (step.check) take_check_flags(want, out);
+        EXPECT_EQ(out, want);
+    }
+    EXPECT_EQ(r.m.byte(r.psp, map_symbol("resident_state") + 39), 0) << "ready again";
+    EXPECT_EQ(r.m.vector(0x1B), r.bios_break);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EnhancedSwitch, testing::Values(
+    EnhancedRow{"10h reads and 11h checks play with /E", " M /E /D", {F1, A},
+                {{0x1000, X}, {0x1100, Y, true}, {0x1100, Y, true}, {0x1000, Y}, {0x1000, A}}},
+    EnhancedRow{"an 11h check that meets the end is passed on with 11h", " M /E /D", {F1, A},
+                {{0x1000, X}, {0x1000, Y}, {0x1100, A, true}, {0x1000, A}}},
+    EnhancedRow{"function 0 and 1 mix with 10h and 11h", " M /e /D", {F1, A},
+                {{0x1000, X}, {0x0100, Y, true}, {0x0000, Y}, {0x1000, A}}},
+    EnhancedRow{"a toggle read with 10h: the next key with 10h, macros off", " M /E /D", {ALT_F10, F1, ALT_F10, F1, A},
+                {{0x1000, F1}, {0x1000, X}, {0x1000, Y}, {0x1000, A}}},
+    EnhancedRow{"grey Up plays Up's macro; grey Down comes back as read", " M /E /D", {GREY_UP, GREY_DOWN, 0x00E0},
+                {{0x1000, Z}, {0x1000, GREY_DOWN}, {0x1000, 0x00E0}}},
+    EnhancedRow{"off: grey Up comes back as read", " M /E /D", {ALT_F10, GREY_UP, ALT_F10, A},
+                {{0x1000, GREY_UP}, {0x1000, A}}},
+    EnhancedRow{"function 0 looks nothing up for an E0h byte", " M /E /D", {GREY_UP}, {{0x0000, GREY_UP}}},
+    EnhancedRow{"12h passes with /E", " M /E /D", {F1, A}, {{0x1000, X}, {0x1200, 0}, {0x1000, Y}, {0x1000, A}}},
+    EnhancedRow{"without /E 10h and 11h pass in every state", " M /D", {F1, F1, A, B},
+                {{0x1000, F1}, {0x0000, X}, {0x1100, A, true}, {0x1000, A}, {0x0000, Y}, {0x0000, B}}}),
+    [](const testing::TestParamInfo<EnhancedRow>& info) { return "row" + std::to_string(info.index); });
 
 // With {BREAK}={ON} the break handler is in the 1Bh vector exactly while a
 // macro plays; with {BREAK}={OFF} never.
@@ -136,13 +203,14 @@ TEST(FilterContract, BreakVectorPerMacro)
 
 // Ctrl-Break injected at every instruction of every request while a macro
 // plays ({BREAK}={ON}): the vector is never lost nor put back twice, the
-// macro stops or plays on, and the keys typed meanwhile still arrive.
-TEST(FilterRace, CtrlBreakAtEveryInstruction)
+// macro stops or plays on, and the keys typed meanwhile still arrive. The
+// same with 10h and 11h under the enhanced-keyboard switch.
+void break_at_every_instruction(const std::string& tail, uint16_t read, uint16_t check)
 {
-    const std::vector<uint16_t> functions{0x0000, 0x0100, 0x0000, 0x0000, 0x0000, 0x0000};
+    const std::vector<uint16_t> functions{read, check, read, read, read, read};
     std::vector<uint64_t> costs;
     {
-        Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}));
+        Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}), 0xFF, tail);
         r.m.add_keys({F1, A});
         for (uint16_t f : functions) {
             const uint64_t before = r.m.instructions();
@@ -153,8 +221,8 @@ TEST(FilterRace, CtrlBreakAtEveryInstruction)
     int stopped = 0, runs = 0;
     for (size_t request = 0; request < functions.size(); ++request) {
         for (uint64_t at = 1; at <= costs[request]; ++at) {
-            SCOPED_TRACE(testing::Message() << "request " << request << ", instruction " << at);
-            Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}));
+            SCOPED_TRACE(testing::Message() << tail << ": request " << request << ", instruction " << at);
+            Resident r(data_file(0, 0xFFFF, {{F1, X, Y, Z}}), 0xFF, tail);
             r.m.add_keys({F1, A});
             std::vector<uint16_t> got;
             bool waiting = false;
@@ -164,7 +232,7 @@ TEST(FilterRace, CtrlBreakAtEveryInstruction)
                 const machine::Outcome& o = r.m.last_outcome();
                 ASSERT_NE(o.ending, Ending::crashed) << o.crash_reason;
                 waiting = o.ending == Ending::waiting_for_key;
-                if (!waiting && functions[i] == 0) got.push_back(uint16_t(out.eax));
+                if (!waiting && functions[i] == read) got.push_back(uint16_t(out.eax));
             }
             ++runs;
             // reads deliver a prefix of x, y, z, then a
@@ -179,6 +247,13 @@ TEST(FilterRace, CtrlBreakAtEveryInstruction)
     }
     EXPECT_GT(stopped, 0);
     printf("Ctrl-Break injected at %d instructions; %d stopped the macro\n", runs, stopped);
+}
+
+TEST(FilterRace, CtrlBreakAtEveryInstruction) { break_at_every_instruction(" M /D", 0x0000, 0x0100); }
+
+TEST(FilterRace, CtrlBreakAtEveryInstructionOfEnhancedRequests)
+{
+    break_at_every_instruction(" M /E /D", 0x1000, 0x1100);
 }
 
 // Instructions the filter executes per request (without the previous
@@ -225,6 +300,43 @@ TEST(FilterFigures, InstructionsAndStack)
     const int words = r.m.stack_depth() / 2 - 3;
     printf("caller's stack: %d words beyond the interrupt frame\n", words);
     EXPECT_LE(words, 3);
+}
+
+// The lookup's cost per declaration word it passes over, from 130 short
+// declarations (macro key, one key word, 0 word) in front of the match:
+// the match at the 131st less the match at the first, per word between.
+// And the ordinary key and a playback read made with 10h under /E.
+TEST(FilterFigures, LookupPerDeclarationWordAndEnhancedReads)
+{
+    std::vector<std::vector<uint16_t>> macros;
+    for (uint16_t k = 0; k < 130; ++k) macros.push_back({uint16_t(0x0100 + k), X});  // ASCII 00h, never typed
+    macros.push_back({F2, X});
+    macros.insert(macros.begin(), {F1, X, Y});
+    Resident r(data_file(0, ALT_F10, macros), 0xFF, " M /E /D");
+    const uint32_t base = r.psp * 16u;
+    r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("filter_stretch_end"));
+    auto cost = [&](uint16_t ax) {
+        const uint64_t before = r.m.range_count();
+        r.m.interrupt(0x16, Resident::caller(ax));
+        EXPECT_EQ(r.m.last_outcome().ending, Ending::terminated) << ax;
+        return r.m.range_count() - before;
+    };
+    r.m.add_keys({F1, A, F2, A});
+    const uint64_t first = cost(0);  // F1: found at the first declaration
+    cost(0);
+    cost(0);                         // y, then the end of F1's macro and a
+    const uint64_t last = cost(0);   // F2: found after 130 more
+    cost(0);
+    const unsigned words = 4 + 130 * 3;  // F1's declaration, then the short ones
+    printf("filter instructions per declaration word passed over (130 short declarations): %.2f\n",
+           double(last - first) / words);
+    EXPECT_LE(double(last - first) / words, 4.0);
+    r.m.add_keys({A, F1, A});
+    const uint64_t ordinary = cost(0x1000);
+    cost(0x1000);  // F1 starts
+    const uint64_t playback = cost(0x1000);
+    printf("filter instructions: %-55s %4llu\n", "ordinary key read with 10h under /E", (unsigned long long)ordinary);
+    printf("filter instructions: %-55s %4llu\n", "playback read with 10h under /E", (unsigned long long)playback);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // MACRO.COM's own stacks on the emulated PC: start-up, the unload sequence
 // (also from Ctrl-C inside the program) and the messages stay inside the
-// 100-byte stack area; the filter core stays inside the banner's bytes it
-// borrows as its stack, above the command tail's 6 bytes of growth.
+// 100-byte stack area; the filter uses no memory of the player's but its
+// resident state.
 #include <fstream>
 #include <sstream>
 #include <gtest/gtest.h>
 #include "machine.hpp"
 #include "image_map.hpp"
+#include "player/resident/resident_layout.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
 
@@ -79,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, StartUpStack, testing::Values(
     Row{"resident", " F1 /D"}),
     [](const testing::TestParamInfo<Row>& info) { return "row" + std::to_string(info.index); });
 
-TEST(FilterStack, StaysInTheBannerAboveTheTailArea)
+// The filter runs on its caller's stack alone: through a miss, a match at
+// the last of many declarations, a check, the end of a macro and the
+// toggle, nothing of the player's own image changes but the resident
+// state's cells (the banner and the tail area above it included).
+TEST(FilterStack, WritesNothingOfThePlayerButItsResidentState)
 {
     std::vector<uint8_t> file = f1_file;
     // a miss through many declarations, then a match at the last: the deepest paths
@@ -90,8 +95,11 @@ TEST(FilterStack, StaysInTheBannerAboveTheTailArea)
     ASSERT_EQ(m.start("C:\\MACRO.COM", " M /D"), 0);
     const uint16_t psp = m.last_program_psp();
     ASSERT_EQ(m.run().ending, Ending::stayed_resident);
-    const uint16_t top = map_symbol("filter_stack_top");
-    m.poke(psp, tail_area_end, std::vector<uint8_t>(top - tail_area_end, fill));
+    const uint16_t state = map_symbol("resident_state");
+    const uint16_t state_end = uint16_t(state + RS_SIZE);
+    const uint16_t kept_end = map_symbol("kept_part_end");
+    const std::vector<uint8_t> below = m.bytes(psp, tail_area_end, size_t(state - tail_area_end));
+    const std::vector<uint8_t> above = m.bytes(psp, state_end, size_t(kept_end - state_end));
     m.add_keys({0x3002, 0x6700, 0x7100, 0x3B00, 0x7100, 0x1E61});
     machine::Registers in;
     in.esp = 0xFFF0;
@@ -102,10 +110,8 @@ TEST(FilterStack, StaysInTheBannerAboveTheTailArea)
         m.interrupt(0x16, in);
         ASSERT_EQ(m.last_outcome().ending, Ending::terminated);
     }
-    const uint16_t lowest = lowest_changed(m, psp, tail_area_end, top);
-    printf("filter core: %u bytes of its stack (room: %u)\n", unsigned(top - lowest), unsigned(top - tail_area_end));
-    EXPECT_LT(lowest, top);
-    EXPECT_GT(lowest, tail_area_end) << "the filter's stack reached the command tail's growth";
+    EXPECT_EQ(m.bytes(psp, tail_area_end, size_t(state - tail_area_end)), below) << "below the resident state";
+    EXPECT_EQ(m.bytes(psp, state_end, size_t(kept_end - state_end)), above) << "above the resident state";
 }
 
 }  // namespace

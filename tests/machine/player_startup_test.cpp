@@ -67,6 +67,14 @@ std::vector<Row> rows()
         {"execution mode with {BREAK}={OFF}", " OFF KEYTEST.COM", "", 1, Ending::terminated, off},
         {"program not found after options 01h", " OFF NOPROG.COM", "File not found:\r\n\"NOPROG.COM\"\r\n\r\n",
          129, Ending::terminated, off},
+        {"the enhanced-keyboard switch alone", " F1 /E", "Bad parameters.\r\n\r\n", 128, Ending::terminated, f1},
+        {"the enhanced-keyboard switch and blanks", " F1 /e   ", "Bad parameters.\r\n\r\n", 128,
+         Ending::terminated, f1},
+        {"the switch hands the second word's place to the program", " F1 /E  MPROBE.COM T A",
+         "T=[ T A]\r\n", 0, Ending::terminated, f1},
+        {"the switch and /D stay resident", " F1 /E /D", "", 2, Ending::stayed_resident, f1},
+        {"/E after the second word is the program's", " F1 MPROBE.COM T /E", "T=[ T /E]\r\n", 0,
+         Ending::terminated, f1},
         {"resident", " F1 /dos", "", 2, Ending::stayed_resident, f1},
         {"resident, anything after /D ignored", " F1 /D anything", "", 2, Ending::stayed_resident, f1},
         {"resident with {BREAK}={OFF}", " OFF.KEY /D", "", 3, Ending::stayed_resident, off},
@@ -195,6 +203,32 @@ TEST(CriticalErrorWhileLoading, EndsThePlayerWithNothingLeftBehind)
         // On DOS 2 the wrapper leaves INT 24h straight for the player's own
         // code, whose next call above 0Ch ends DOS's critical-error state.
         EXPECT_TRUE(o.notes.empty()) << o.notes.front();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Resident, the player keeps its own block at 135 paragraphs (2,160 bytes)
+// beside the data block, with or without the enhanced-keyboard switch.
+TEST(Resident, KeepsA135ParagraphBlockAndTheDataBlock)
+{
+    for (const char* tail : {" F1 /D", " F1 /E /D"}) {
+        SCOPED_TRACE(tail);
+        Scenario s;
+        s.files = {key_file("F1.KEY", f1_dir), machine::dos_file("MACRO.COM")};
+        machine::Machine m(s);
+        ASSERT_EQ(m.start("C:\\MACRO.COM", tail), 0);
+        const uint16_t psp = m.last_program_psp();
+        machine::Outcome o = m.run();
+        ASSERT_EQ(o.ending, Ending::stayed_resident);
+        EXPECT_EQ(o.resident_paragraphs, 135);
+        std::vector<uint16_t> kept;
+        for (const machine::Block& b : m.memory_chain())
+            if (b.owner == psp) kept.push_back(b.paragraphs);
+        // the data file's 15 bytes: one paragraph
+        EXPECT_EQ(kept, (std::vector<uint16_t>{135, 1}));
     }
 }
 

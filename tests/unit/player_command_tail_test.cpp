@@ -11,8 +11,11 @@ struct Parsed {
     bool ok = false;
     std::string data, program, child;  // child: the child tail's text, its CR checked
     bool resident = false;
+    bool enhanced = false;
 };
 
+// As start-up does it: the enhanced-keyboard switch, when it stands right
+// after the data file name, hands the second word's place to the next one.
 Parsed parse(const std::string& text)
 {
     uint8_t area[command_tail::area_size + 8];
@@ -21,7 +24,11 @@ Parsed parse(const std::string& text)
     memcpy(area + 1, text.data(), text.size());
     area[1 + text.size()] = '\r';
     Parsed p;
-    const uint8_t program = command_tail::rewrite(area);
+    uint8_t program = command_tail::rewrite(area);
+    if (program != 0 && command_tail::enhanced_switch(area + program)) {
+        p.enhanced = true;
+        program = command_tail::next_word(area, program);
+    }
     if (program == 0) return p;
     p.ok = true;
     p.data = reinterpret_cast<const char*>(area + command_tail::data_name);
@@ -42,6 +49,7 @@ struct Row {
     bool ok;
     std::string data, program, child;
     bool resident;
+    bool enhanced = false;
 };
 
 class CommandTail : public testing::TestWithParam<Row> {};
@@ -56,6 +64,7 @@ TEST_P(CommandTail, Rewrites)
     EXPECT_EQ(p.program, row.program) << row.tail;
     EXPECT_EQ(p.child, row.child) << row.tail;
     EXPECT_EQ(p.resident, row.resident) << row.tail;
+    EXPECT_EQ(p.enhanced, row.enhanced) << row.tail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandTail, testing::Values(
@@ -74,7 +83,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandTail, testing::Values(
     Row{" FILE /x", true, "FILE.KEY", "/x", "", false},
     Row{" /D FILE", true, "/D.KEY", "FILE", "", false},
     Row{"XFILE PROG", true, "FILE.KEY", "PROG", "", false},
-    Row{" FILE PROG.COM\targ", true, "FILE.KEY", "PROG.COM\targ", "", false}));
+    Row{" FILE PROG.COM\targ", true, "FILE.KEY", "PROG.COM\targ", "", false},
+    // the enhanced-keyboard switch
+    Row{" MYKEYS /E", false},
+    Row{" MYKEYS /E    ", false},
+    Row{" MYKEYS /E /D", true, "MYKEYS.KEY", "/D", "", true, true},
+    Row{" MYKEYS /e WP.EXE LETTER.TXT", true, "MYKEYS.KEY", "WP.EXE", " LETTER.TXT", false, true},
+    Row{" MYKEYS /E    WP.EXE  A", true, "MYKEYS.KEY", "WP.EXE", "  A", false, true},
+    Row{" MYKEYS /EXTRA /dos", true, "MYKEYS.KEY", "/dos", "", true, true},
+    Row{" MYKEYS WP.EXE /E", true, "MYKEYS.KEY", "WP.EXE", " /E", false, false},
+    Row{" MYKEYS /D /E", true, "MYKEYS.KEY", "/D", " /E", true, false},
+    Row{" MYKEYS /E\tWP.EXE", false},  // a TAB belongs to the switch's word
+    Row{" MYKEYS /Ex", false}));
 
 TEST(CommandTail, LongestTailGrowsSixBytesAndKeepsTheChildTail)
 {

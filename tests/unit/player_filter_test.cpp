@@ -102,8 +102,10 @@ struct Session {
     std::string serve(uint8_t function)
     {
         filter::Outcome o = Filter::request(uint16_t(function << 8 | 0x5A));
+        // with the enhanced-keyboard switch a 10h request reads with 10h
+        const uint8_t read_with = function == 0x10 && Fake::state_record.enhanced ? 0x10 : 0;
         while (filter::action_of(o) == ACTION_READ_KEY) {
-            EXPECT_EQ(filter::word_of(o), 0) << "reads through the previous handler use function 0";
+            EXPECT_EQ(filter::word_of(o), read_with) << "reads through the previous handler use function 0";
             if (typed.empty()) return "W";
             const uint16_t key = typed.front();
             typed.pop_front();
@@ -166,6 +168,54 @@ INSTANTIATE_TEST_SUITE_P(StateTable, FilterRows, testing::Values(
         {"R2D78", "P02", "P10", "P11", "R1579"}},
     Row{"functions 2, 10h, 11h pass in off", {ALT_F10, A}, {0, 2, 0x10, 0x11}, {"R1E61", "P02", "P10", "P11"}},
     Row{"a key word of 0 is returned", {0x0000}, {0}, {"R0000"}}));
+
+// With the enhanced-keyboard switch: 10h and 11h are served as 0 and 1;
+// a grey key (E0h ASCII byte from 10h) is looked up as function 0 would
+// return it yet delivered as read. UP is a macro key, xy_file's too.
+constexpr uint16_t UP = 0x4800, GREY_UP = 0x48E0, GREY_DOWN = 0x50E0, CHAR_E0 = 0x00E0;
+const std::vector<uint8_t> enhanced_file = data_file(0, ALT_F10, {{F1, X, Y}, {UP, A}});
+
+class EnhancedRows : public testing::TestWithParam<Row> {};
+
+TEST_P(EnhancedRows, AnswersEachRequest)
+{
+    const Row& row = GetParam();
+    Fake::reset(enhanced_file);
+    Fake::state_record.enhanced = ENHANCED_FUNCTIONS;
+    Session session{{row.typed.begin(), row.typed.end()}};
+    std::vector<std::string> got;
+    for (uint8_t f : row.requests) got.push_back(session.serve(f));
+    EXPECT_EQ(got, row.answers) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, EnhancedRows, testing::Values(
+    Row{"10h reads play macros", {F1, A}, {0x10, 0x10, 0x10}, {"R2D78", "R1579", "R1E61"}},
+    Row{"11h checks from the macro, 10h reads on", {F1, A}, {0x10, 0x11, 0x11, 0x10, 0x10},
+        {"R2D78", "C1579", "C1579", "R1579", "R1E61"}},
+    Row{"an 11h check that meets the end passes 11h on", {F1}, {0x10, 0x10, 0x11}, {"R2D78", "R1579", "P11"}},
+    Row{"11h passes while no macro plays", {F1}, {0x11, 0x10}, {"P11", "R2D78"}},
+    Row{"0 and 1 mix with 10h and 11h in one macro", {F1}, {0x10, 0x01, 0x00}, {"R2D78", "C1579", "R1579"}},
+    Row{"toggle through 10h: consumed, off, on again", {ALT_F10, F1, ALT_F10, F1}, {0x10, 0x10},
+        {"R3B00", "R2D78"}},
+    Row{"grey Up is looked up as Up and plays", {GREY_UP}, {0x10}, {"R1E61"}},
+    Row{"grey Down starts nothing and goes back as read", {GREY_DOWN}, {0x10}, {"R50E0"}},
+    Row{"the character E0h is ordinary typing", {CHAR_E0}, {0x10}, {"R00E0"}},
+    Row{"grey Up while off is delivered as read", {ALT_F10, GREY_UP}, {0x10}, {"R48E0"}},
+    Row{"function 0 looks nothing up for an E0h byte", {GREY_UP}, {0x00}, {"R48E0"}},
+    Row{"12h and 2 still pass", {F1}, {0x12, 0x02, 0x10, 0x12}, {"P12", "P02", "R2D78", "P12"}}));
+
+// The remembered function keeps 10h: a read that ends the macro reads the
+// next key with 10h, and a grey key there is looked up again.
+TEST(Filter, EnhancedReadEndingAMacroReadsWith10h)
+{
+    Fake::reset(enhanced_file);
+    Fake::state_record.enhanced = ENHANCED_FUNCTIONS;
+    Session s{{F1, GREY_UP}};
+    EXPECT_EQ(s.serve(0x10), "R2D78");
+    EXPECT_EQ(Fake::state_record.remembered_function, 0x10);
+    EXPECT_EQ(s.serve(0x10), "R1579");
+    EXPECT_EQ(s.serve(0x10), "R1E61");  // end of F1, then grey Up plays UP's macro
+}
 
 TEST(Filter, KeysOfAsciiIcOrMoreAreNeverLookedUp)
 {

@@ -1,0 +1,196 @@
+// The filter code stretch: the INT 16h entry with the whole keyboard
+// filter, then the INT 1Bh break handler. Plain 8086 code on the caller's
+// stack: at most three words of it beyond the interrupt frame, none but
+// the frame while the previous handler reads. Every per-copy value lies in
+// the resident state, reached through CS at fixed offsets, so the bytes
+// are alike in every loaded copy (the already-installed test compares
+// them). Interrupts stay enabled except while the 1Bh vector is read or
+// written; the state flags change by single read-modify-write instructions,
+// since the break handler may strike between any two.
+#include "common/data_file_layout.h"
+#include "player/resident/resident_layout.h"
+
+#define STATE(field) %cs:resident_state+RS_##field
+#define BREAK_VECTOR (0x1B * 4)
+#define DF_HIGH 0x04    /* the direction flag, in the flags word's high byte */
+
+    .code16
+    .arch i8086                 // 8086 instructions only; a conditional jump out of reach becomes two
+    .section .stretch.entry, "ax"
+    .globl keyboard_filter
+keyboard_filter:
+    sti
+    // 0 or 1 ready or off, 2 playing, 4 and up detached
+    cmpb $FLAG_PLAYING, STATE(STATE_FLAGS)
+    jae not_ready
+    testb %ah, %ah
+    jnz other_function
+    movb %ah, STATE(REMEMBERED_FUNCTION)
+    pushfw
+    lcallw *STATE(PREVIOUS_KEYBOARD)
+    cmpb $0x1C, %al             // ordinary typing leaves at once
+    jb control_key
+    iretw
+
+not_ready:
+    ja pass_through             // detached
+    movb %ah, STATE(REMEMBERED_FUNCTION)
+    pushw %ds
+    pushw %bx
+    cmpb $1, %ah
+    ja enhanced_playback
+served:                         // AH: the function, bit 0 set for a check
+    movw STATE(DATA_SEGMENT), %ds
+    movw STATE(PLAYBACK_CURSOR), %bx
+    leaw -2(%bx), %bx           // the next word's offset from the region's start
+    cmpw BLOCK_LENGTH, %bx      // past the region: its last macro lacks its 0 word
+    jae 1f
+    cmpw $0, BLOCK_REGION(%bx)
+    jne 2f
+1:  jmp end_of_macro
+2:  testb $1, %ah
+    movw BLOCK_REGION(%bx), %ax
+    popw %bx
+    popw %ds
+    jz 3f
+    lretw $2                    // ZF clear, interrupts on; the saved flags dropped
+3:  addw $2, STATE(PLAYBACK_CURSOR)
+    iretw                       // the caller's own flags
+
+enhanced_playback:              // 10h and 11h, with the switch, as 0 and 1
+    movb %ah, %bl
+    xorb STATE(ENHANCED), %bl
+    cmpb $1, %bl
+    jbe served
+    popw %bx
+    popw %ds
+pass_through:
+    ljmpw *STATE(PREVIOUS_KEYBOARD)
+
+other_function:                 // 10h with the switch: the switch's value
+    cmpb %ah, STATE(ENHANCED)
+    jne pass_through
+    // read with 10h; a grey key's E0h is looked up as the 00h function 0
+    // gives, yet a key that starts nothing goes back as 10h gave it
+    movb %ah, STATE(REMEMBERED_FUNCTION)
+    pushfw
+    lcallw *STATE(PREVIOUS_KEYBOARD)
+    cmpb $0x1C, %al
+    jb control_key
+    cmpb $0xE0, %al
+    jne 4f
+    testb %ah, %ah
+    jz 4f                       // the character E0h itself
+    movb $0, %al
+    std                         // marks the change; the interrupt return clears it
+    jmp look_up
+4:  iretw
+
+control_key:
+    cld
+look_up:                        // AX: the key word, DF set if it was changed
+    pushw %ds
+    pushw %bx
+    pushw %cx
+    // the player's own requests (on its own stack) get keys as read
+    movw %ss, %bx
+    cmpw STATE(OWN_SEGMENT), %bx
+    je not_found
+    movw STATE(DATA_SEGMENT), %ds
+    cmpw BLOCK_TOGGLE, %ax      // the toggle key word, tested first
+    je toggle
+    movw BLOCK_LENGTH, %cx
+    shrw %cx                    // words in the declaration region
+    movw $BLOCK_REGION, %bx
+    jmp 6f
+    // pass a declaration: its words up to its 0 word, or to the region's end
+5:  cmpw $0, (%bx)
+    leaw 2(%bx), %bx
+    loopnz 5b
+6:  jcxz not_found
+    cmpw %ax, (%bx)             // only a declaration's first word is compared
+    jne 5b
+    testb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
+    jnz not_found
+    // start the macro at BX
+    movw %bx, STATE(PLAYBACK_CURSOR)
+    orb $FLAG_PLAYING, STATE(STATE_FLAGS)
+    xorw %cx, %cx
+    cli
+    movw %cx, %ds
+    movw BREAK_VECTOR, %cx
+    movw %cx, STATE(PREVIOUS_BREAK)
+    movw BREAK_VECTOR+2, %cx
+    movw %cx, STATE(PREVIOUS_BREAK)+2
+    testb $DATA_FILE_OPTION_BREAK_OFF, STATE(OPTIONS)  // {BREAK}={OFF}: the vector stays
+    jnz 7f
+    movw $break_handler, BREAK_VECTOR
+    movw %cs, BREAK_VECTOR+2
+7:  sti
+    popw %cx
+    movb $0, %ah                // served as a read: the macro key itself is never delivered
+    jmp served
+
+toggle:
+    xorb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
+    popw %cx
+    popw %bx
+    popw %ds
+    jmp serve_again             // the same read waits for the next key
+
+not_found:                      // the key goes to the program as it was read
+    popw %cx
+    pushfw
+    popw %bx
+    testb $DF_HIGH, %bh
+    jz 8f
+    movb $0xE0, %al
+8:  popw %bx
+    popw %ds
+    iretw
+
+end_of_macro:
+    popw %bx
+    popw %ds
+    // the break handler's put-back, called as an interrupt, puts the
+    // previous handler back only if the vector is still ours; interrupts
+    // stay off from its test to its write and come back after it
+    cli
+    pushfw
+    pushw %cs
+    clc
+    call put_back
+    sti
+    andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
+serve_again:                    // the request again, with its function
+    movb STATE(REMEMBERED_FUNCTION), %ah
+    jmp keyboard_filter
+
+    // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
+    // macro and put the previous break handler back, without a test.
+    // Interrupts stay off throughout; what it borrows it keeps in the break
+    // scratch cells.
+    .section .stretch.break, "ax"
+    .globl break_handler
+break_handler:
+    cli
+    andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
+    stc
+put_back:                       // CF clear: only if the vector is the break handler
+    movw %ax, STATE(BREAK_SCRATCH)
+    movw %ds, STATE(BREAK_SCRATCH)+2
+    movw $0, %ax
+    movw %ax, %ds
+    jc 9f
+    cmpw $break_handler, BREAK_VECTOR
+    jne 10f
+    movw %cs, %ax
+    cmpw %ax, BREAK_VECTOR+2
+    jne 10f
+9:  movw STATE(PREVIOUS_BREAK), %ax
+    movw %ax, BREAK_VECTOR
+    movw STATE(PREVIOUS_BREAK)+2, %ax
+    movw %ax, BREAK_VECTOR+2
+10: movw STATE(BREAK_SCRATCH)+2, %ds
+    movw STATE(BREAK_SCRATCH), %ax
+    iretw
