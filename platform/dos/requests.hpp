@@ -143,6 +143,16 @@ DOS_REQUEST bool close_fails(uint16_t handle, uint16_t& ax)
     return failed;
 }
 
+// 3Eh for every handle from `highest` down to 0, failures ignored (a
+// handle that is not open is refused, and that is all): one loop, not a
+// request per handle. The highest handle goes into BX as an immediate
+// (GCC would load it with a prefixed 32-bit move).
+DOS_REQUEST void close_down_from(uint16_t highest)
+{
+    asm volatile("movw %0, %%bx\n1:\tmovb $0x3E, %%ah\n\tint $0x21\n\tdecw %%bx\n\tjns 1b"
+                 : : "i"(highest) : "ax", "bx", "cc", "memory");
+}
+
 // 3Fh: AX = the count read (0 at the end of the file).
 DOS_REQUEST bool read_fails(uint16_t handle, void* buffer, uint16_t count, uint16_t& ax)
 {

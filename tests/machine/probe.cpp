@@ -14,6 +14,7 @@
 //   first, +20h: 0Bh)   y its frame
 //   b INT 23h and 24h counters   E<name> run name with the rest of the tail, then stop
 //   q<hex n> exit with code n   t<hex n> stay resident keeping n paragraphs
+//   K close handles 4 down to 0 (the player's close before it stays resident)
 // Words starting with any other letter are skipped (they fill the FCBs).
 // Every request is the one the programs ship: the service API, the DOS
 // requests and the player's vector table.
@@ -206,6 +207,7 @@ void program_main()
             if (dos::resize_own_block_fails(n, ax)) r.error = ax;
             break;
         }
+        case 'K': dos::close_down_from(4); break;
         case 'k': r.value = sys::read_key(); break;
         case 'l': {
             buffer[0] = uint8_t(n);
