@@ -7,15 +7,13 @@
 #include "player/resident/resident_globals.hpp"
 #include "player/startup/messages.hpp"
 #include "dos/far.hpp"
+#include "dos/requests.hpp"
 #include "dos/psp.hpp"
 
 uint16_t release_block(uint16_t segment)
 {
     uint16_t ax;
-    asm volatile("movw %w1, %%es\n\tmovb $0x49, %%ah\n\tint $0x21\n\tpushw %%ds\n\tpopw %%es\n\t"
-                 "jc 1f\n\txorw %0, %0\n1:"
-                 : "=&a"(ax) : "r"(segment) : "memory", "cc");
-    return ax;
+    return dos::release_fails(segment, ax) ? ax : 0;
 }
 
 namespace {
@@ -69,20 +67,13 @@ void release_and_end()
 
 // The exit code in AL, the function (4Ch, or 31h with the paragraphs to
 // keep in DX) put into the code.
-void plain_end()
-{
-    asm volatile("movb $0x4C, %%ah\n\tint $0x21" : : "a"(uint8_t(resident_state.exit_code | resident_state.options)));
-    __builtin_unreachable();
-}
+void plain_end() { dos::terminate(uint8_t(resident_state.exit_code | resident_state.options)); }
 
 void stay_resident()
 {
     // DOS keeps a resident program's files open: standard output redirected
     // to a file would never be finished. Handles 4 down to 0 are closed
     // (a console handle closed here only drops the player's share of it).
-    asm volatile("movw $4, %%bx\n1:\tmovb $0x3E, %%ah\n\tint $0x21\n\tdecw %%bx\n\tjns 1b"
-                 : : : "eax", "ebx", "memory", "cc");
-    asm volatile("movb $0x31, %%ah\n\tint $0x21"
-                 : : "a"(uint8_t(resident_state.exit_code | resident_state.options)), "d"(kept_paragraph_count()));
-    __builtin_unreachable();
+    dos::close_down_from(4);
+    dos::keep(uint8_t(resident_state.exit_code | resident_state.options), kept_paragraph_count());
 }

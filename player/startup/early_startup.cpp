@@ -5,11 +5,11 @@
 #include "player/resident/unload.hpp"
 #include "player/startup/command_tail.hpp"
 #include "player/startup/early.hpp"
-#include "player/startup/file_pointer.hpp"
 #include "player/startup/messages.hpp"
 #include "player/startup/startup.hpp"
 #include "player/resident/resident_globals.hpp"
 #include "dos/far.hpp"
+#include "dos/requests.hpp"
 #include "dos/psp.hpp"
 #include "services.hpp"
 
@@ -27,10 +27,10 @@ namespace {
 
 PLAYER_EARLY void early_startup()
 {
-    sys::print_string(banner);
-    if (sys::dos_major_version() < 2) {
+    dos::print_fixed(banner);
+    if (dos::major_version() < 2) {
         report(message::invalid_dos_version);
-        sys::exit_dos1();  // no 4Ch before DOS 2
+        dos::terminate_dos1();  // no 4Ch before DOS 2
     }
     uint8_t program = command_tail::rewrite(psp_command_tail);
     if (program != 0 && command_tail::enhanced_switch(psp_command_tail + program)) {
@@ -40,17 +40,18 @@ PLAYER_EARLY void early_startup()
     if (program == 0) fail(message::bad_parameters);
 
     const char* name = data_file_name();
-    const sys::Result file = sys::open(name, sys::open_mode::read);
-    if (!file.ok()) {
-        file_error(file.error, name);
+    uint16_t file;  // the handle, or DOS's error code
+    if (dos::open_fails(name, sys::open_mode::read, file)) {
+        file_error(file, name);
         plain_end();
     }
-    uint32_t size;
-    if (const uint16_t error = move_file_pointer(file.value, sys::seek_from::end, size)) {
-        file_error(error, name);
+    // the size: the end's position, offset 0 from it
+    uint16_t size, size_high;  // or DOS's error code in size
+    if (dos::move_pointer_fails(file, sys::seek_from::end, 0, size, size_high)) {
+        file_error(size, name);
         plain_end();
     }
-    if (size > 0xFFFF) fail(message::data_file_too_big);
+    if (size_high != 0) fail(message::data_file_too_big);
     if (!(size & 1) || size == 1) fail(message::data_file_invalid);
     // The program name and the child command tail, and the request that
     // runs the program, are made here: nothing after the shrink needs the
@@ -64,5 +65,5 @@ PLAYER_EARLY void early_startup()
                                     {0x5C, own},
                                     {0x6C, own}};
     resident_state.program_name = uint16_t(0x80 + program);
-    continue_on_fresh_stack(file.value, uint16_t(size));
+    continue_on_fresh_stack(file, size);
 }
