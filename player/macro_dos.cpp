@@ -9,5 +9,3 @@
 #include "player/startup/early_startup.cpp"
 #include "player/startup/command_tail.cpp"
 #include "player/startup/messages.cpp"
-#include "platform/dos/services.cpp"
-#include "platform/dos/process.cpp"
