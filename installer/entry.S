@@ -35,6 +35,8 @@ installer_entry:
     pushw $0
     call installer_main
     lretw
+    // 09h written here, not through dos/requests.hpp: no 386 code may run
+    // before the test has passed
 1:  movw $need_386, %dx
     movb $0x09, %ah
     int $0x21

@@ -28,7 +28,8 @@ continue_on_fresh_stack:
     // Runs the program the resident state names with its execute block
     // (the block opens the state). DOS before 3.0 gives back no stack, so
     // the stack is set afresh afterwards; nothing of the caller's frames is
-    // needed again.
+    // needed again. That is why 4B00h is written here and is no request of
+    // dos/requests.hpp.
     .section .text.run_program, "ax"
     .globl run_program
     .globl after_execute
