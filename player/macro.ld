@@ -1,7 +1,8 @@
 /* MACRO.COM: one segment, origin 100h. Everything that runs after the
-   memory shrink lies in the kept part, which start-up shrinks its block to;
-   the early start-up and its four messages follow it and may be overwritten
-   by the data block. */
+   memory shrink lies in the kept part, which start-up shrinks its block to
+   (the sources in player/resident/); the early start-up and its four
+   messages (player/early/, sections named .early.*) follow it and may be
+   overwritten by the data block. */
 OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include "payload/formatter/manual_program_messages.hpp"
-#include "player/startup/messages.hpp"
+#include "player/resident/messages.hpp"
 
 namespace keyquill::manual {
 namespace {

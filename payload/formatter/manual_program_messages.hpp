@@ -15,7 +15,7 @@ struct ProgramMessage {
 std::vector<ProgramMessage> compiler_messages();
 
 // From the player's message table, the assembly text that defines it
-// (player/startup/messages.S), in message-number order.
+// (player/resident/messages.S), in message-number order.
 std::vector<ProgramMessage> player_messages(const std::string& assembly);
 
 }  // namespace keyquill::manual

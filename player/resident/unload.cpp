@@ -5,7 +5,7 @@
 #include "player/resident/unload.hpp"
 #include "player/resident/own_vectors.hpp"
 #include "player/resident/resident_globals.hpp"
-#include "player/startup/messages.hpp"
+#include "player/resident/messages.hpp"
 #include "dos/far.hpp"
 #include "dos/requests.hpp"
 #include "dos/psp.hpp"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 #include <gtest/gtest.h>
-#include "player/startup/command_tail.hpp"
+#include "player/early/command_tail.hpp"
 
 namespace {
 

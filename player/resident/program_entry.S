@@ -1,29 +1,10 @@
-// The player's first bytes, its stack set-up, and its 4B00h request.
+// The player's first bytes and its 4B00h request.
 #include "player/resident/resident_layout.h"
 
     .code16
     // At 100h: the start-up entry lies at the end of the image.
     .section .player.jump, "ax"
     jmp _start
-
-    // Called by the platform entry once the processor is known to do: move
-    // onto the player's own stack inside the kept part before anything else.
-    .section .early.text.program_main, "ax"
-    .globl program_main
-program_main:
-    cli
-    movw %cs, %ax
-    movw %ax, %ss
-    movl $stack_top, %esp
-    sti
-    calll early_startup
-
-    // Runs before the shrink, so it lies beyond the kept part.
-    .section .early.text.continue_on_fresh_stack, "ax"
-    .globl continue_on_fresh_stack
-continue_on_fresh_stack:
-    movl $stack_top-4, %esp     // as if called from the stack's top
-    jmp continue_startup
 
     // Runs the program the resident state names with its execute block
     // (the block opens the state). DOS before 3.0 gives back no stack, so

@@ -1,11 +1,11 @@
 // Start-up from the memory shrink on: data block, hooks, then the program
 // or staying resident.
-#include "player/startup/startup.hpp"
+#include "player/resident/startup.hpp"
 #include <bit>
 #include "player/resident/own_vectors.hpp"
 #include "player/resident/resident_globals.hpp"
 #include "player/resident/unload.hpp"
-#include "player/startup/messages.hpp"
+#include "player/resident/messages.hpp"
 #include "dos/far.hpp"
 #include "dos/requests.hpp"
 

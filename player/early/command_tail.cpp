@@ -1,6 +1,6 @@
 // The rewriting done before the data file is opened.
-#include "player/startup/command_tail.hpp"
-#include "player/startup/early.hpp"
+#include "player/early/command_tail.hpp"
+#include "player/early/early.hpp"
 #include <cstring>
 
 namespace command_tail {

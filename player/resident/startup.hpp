@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "common/data_file_layout.h"
-#include "player/startup/command_tail.hpp"
+#include "player/early/command_tail.hpp"
 #include "dos/psp.hpp"
 
 // Options byte bit 1: stay resident (also set by the resident switch).

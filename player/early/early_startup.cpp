@@ -3,10 +3,10 @@
 // sizing the data file. This code lies beyond the kept part, where the data
 // block may later overwrite it.
 #include "player/resident/unload.hpp"
-#include "player/startup/command_tail.hpp"
-#include "player/startup/early.hpp"
-#include "player/startup/messages.hpp"
-#include "player/startup/startup.hpp"
+#include "player/early/command_tail.hpp"
+#include "player/early/early.hpp"
+#include "player/resident/messages.hpp"
+#include "player/resident/startup.hpp"
 #include "player/resident/resident_globals.hpp"
 #include "dos/far.hpp"
 #include "dos/requests.hpp"

@@ -1,5 +1,5 @@
 // Message reporter, name printer and the two DOS error mappings.
-#include "player/startup/messages.hpp"
+#include "player/resident/messages.hpp"
 #include "player/resident/resident_globals.hpp"
 #include "dos/requests.hpp"
 
