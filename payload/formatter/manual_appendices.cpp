@@ -2,14 +2,13 @@
 
 namespace keyquill::manual {
 
-Generators appendix_generators(const std::string& player_message_source)
+Generators appendix_generators()
 {
     return Generators{
         {"expression-keys", [](Explanations&) { return expression_key_blocks(); }},
         {"messages",
-         [player_message_source](Explanations& explanations) {
-             return message_blocks(compiler_messages(), player_messages(player_message_source),
-                                   explanations);
+         [](Explanations& explanations) {
+             return message_blocks(compiler_messages(), player_messages(), explanations);
          }},
     };
 }

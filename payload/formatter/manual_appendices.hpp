@@ -6,9 +6,9 @@
 
 namespace keyquill::manual {
 
-// "expression-keys" and "messages"; the player's messages are read from the
-// assembly text of its message table.
-Generators appendix_generators(const std::string& player_message_source);
+// "expression-keys" and "messages"; the player's messages come from the
+// list its message table is made from.
+Generators appendix_generators();
 
 std::vector<Block> expression_key_blocks();
 // Messages printed in the same words by both programs are listed once.

@@ -1,5 +1,5 @@
 // The messages of COMPILER.COM and MACRO.COM as the manual lists them, read
-// from each program's own message table.
+// from each program's own message table or list.
 #pragma once
 #include <string>
 #include <vector>
@@ -14,8 +14,8 @@ struct ProgramMessage {
 // From the compiler's catalogue (compiler/diagnostics.cpp).
 std::vector<ProgramMessage> compiler_messages();
 
-// From the player's message table, the assembly text that defines it
-// (player/resident/messages.S), in message-number order.
-std::vector<ProgramMessage> player_messages(const std::string& assembly);
+// From the list the player's message table is made from
+// (player/messages.def), in message-number order.
+std::vector<ProgramMessage> player_messages();
 
 }  // namespace keyquill::manual

@@ -1,7 +1,6 @@
-// The player's texts: the banner (whose first bytes the command tail's
-// growth may overwrite once printed), the message texts and the message
-// table. The four texts only the early start-up raises lie beyond the kept
-// part.
+// The player's kept texts: the banner (whose first bytes the command
+// tail's growth may overwrite once printed), the messages from the list in
+// player/messages.def that stay in the kept part, and the message table.
     .section .rodata.banner, "a"
     .globl banner
 banner:
@@ -13,25 +12,20 @@ banner:
     .globl banner_end
 banner_end:
 
+    // The kept texts and the table of every text's offset, by message
+    // number (the early texts are player/early/early_messages.S); ";" ends
+    // a statement where the preprocessor puts several on one line.
     .section .rodata.player_messages, "a"
-m0: .ascii "Access denied to read file:\r\n$"
-m4: .ascii "Error on disk access.\r\n$"
-m5: .ascii "File not found:\r\n$"
-m7: .ascii "Path not found:\r\n$"
-m8: .ascii "Too many files opened under DOS.\r\nError occurred attempting to open:\r\n$"
-m9: .ascii "Memory Error.\r\n$"
-m10: .ascii "\r\nInternal program error.\r\nContact programmer.\r\n$"
-m11: .ascii "Insufficient memory.\r\n$"
-m12: .ascii "Keyquill already installed.\r\n$"
+#define PLAYER_MESSAGE(name, part, names_a_file, text) PLAYER_MESSAGE_##part(name, text)
+#define PLAYER_MESSAGE_kept(name, text) player_message_##name: .ascii text, "$";
+#define PLAYER_MESSAGE_early(name, text)
+#include "player/messages.def"
+#undef PLAYER_MESSAGE
 
     // byte-aligned: real mode reads a word at any address, and no fill byte
     .section .rodata.player_message_table, "a"
     .globl player_message_table
 player_message_table:
-    .word m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12
-
-    .section .early.rodata.messages, "a"
-m6: .ascii "Invalid DOS Version.\r\n$"
-m2: .ascii "Data file too big.\r\n$"
-m3: .ascii "Bad parameters.\r\n$"
-m1: .ascii "Data file invalid.\r\n$"
+#define PLAYER_MESSAGE(name, part, names_a_file, text) .word player_message_##name;
+#include "player/messages.def"
+#undef PLAYER_MESSAGE

@@ -1,26 +1,29 @@
-// The player message table's numbers, the message reporter and the two
-// mappings from DOS error codes to messages.
+// The player's message numbers (from the list in player/messages.def), the
+// message reporter and the two mappings from DOS error codes to messages.
 #pragma once
 #include <cstdint>
 
 namespace message {
-inline constexpr uint8_t access_denied = 0;
-inline constexpr uint8_t data_file_invalid = 1;
-inline constexpr uint8_t data_file_too_big = 2;
-inline constexpr uint8_t bad_parameters = 3;
-inline constexpr uint8_t disk_error = 4;
-inline constexpr uint8_t file_not_found = 5;
-inline constexpr uint8_t invalid_dos_version = 6;
-inline constexpr uint8_t path_not_found = 7;
-inline constexpr uint8_t too_many_files = 8;
-inline constexpr uint8_t memory_error = 9;
-inline constexpr uint8_t internal_error = 10;
-inline constexpr uint8_t insufficient_memory = 11;
-inline constexpr uint8_t already_installed = 12;
-inline constexpr uint8_t count = 13;
+// Numbers by place in the list.
+namespace place {
+enum : uint8_t {
+#define PLAYER_MESSAGE(name, part, names_a_file, text) name,
+#include "player/messages.def"
+#undef PLAYER_MESSAGE
+    count
+};
+}  // namespace place
+#define PLAYER_MESSAGE(name, part, names_a_file, text) inline constexpr uint8_t name = place::name;
+#include "player/messages.def"
+#undef PLAYER_MESSAGE
+inline constexpr uint8_t count = place::count;
 // Messages followed by a file name in quotes.
-inline constexpr uint16_t names_a_file =
-    1u << access_denied | 1u << file_not_found | 1u << path_not_found | 1u << too_many_files;
+inline constexpr uint16_t names_a_file = 0
+#define PLAYER_MESSAGE(name, part, names_a_file, text) | uint16_t(names_a_file) << name
+#include "player/messages.def"
+#undef PLAYER_MESSAGE
+    ;
+static_assert(count <= 16, "names_a_file holds a bit per message");
 }  // namespace message
 
 // Sets bit 7 of the exit-code byte, prints the message (and the name for

@@ -1,6 +1,7 @@
 // The manual formatter's own rules: the message appendix is generated from
-// the programs' tables or not at all, the player's table is read from its
-// assembly text, and pagination keeps titles and short paragraphs whole.
+// the programs' tables or not at all, the player's messages come from the
+// list its table is made from, and pagination keeps titles and short
+// paragraphs whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "payload/formatter/manual_layout.hpp"
 #include "payload/formatter/manual_markup.hpp"
 #include "payload/formatter/manual_program_messages.hpp"
+#include "player/resident/messages.hpp"
 
 namespace keyquill::manual {
 namespace {
@@ -76,25 +78,6 @@ TEST(ManualMessages, AnExplanationOfNoMessageStopsTheBuild)
     EXPECT_THROW(reader.finish(), MarkupError);
 }
 
-// A message table in the player's assembly form: labels out of order,
-// continued .ascii lines, a text that opens with an empty line.
-std::string player_table()
-{
-    std::string text = "    .section .rodata.player_messages, \"a\"\n";
-    for (int n = 12; n >= 0; --n) {
-        if (n == 8) {
-            text += "m8: .ascii \"Too many files opened under DOS.\\r\\n\"\n"
-                    "    .ascii \"Error occurred attempting to open:\\r\\n$\"\n";
-        } else if (n == 10) {
-            text += "m10: .ascii \"\\r\\nInternal program error.\\r\\nContact programmer.\\r\\n$\"\n";
-        } else {
-            text += "m" + std::to_string(n) + ": .ascii \"Message " + std::to_string(n) + ".\\r\\n$\"\n";
-        }
-    }
-    text += "player_message_table:\n    .word m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12\n";
-    return text;
-}
-
 // Each compiler report as the manual shows it; "Compile cancelled." stands on
 // the line of a message whose text ends without a line break.
 TEST(ManualCompilerMessages, ShownAsTheCompilerPrintsThem)
@@ -119,26 +102,27 @@ TEST(ManualCompilerMessages, ShownAsTheCompilerPrintsThem)
     }
 }
 
-TEST(ManualPlayerMessages, ReadInTableOrderWithTheirLines)
+// The player's messages as the list gives them, in number order: the lines
+// of a text with two, no empty line from a text that opens with a line end,
+// and the file name shown after exactly the messages that name one.
+TEST(ManualPlayerMessages, ReadInNumberOrderWithTheirLines)
 {
-    std::vector<ProgramMessage> messages = player_messages(player_table());
+    std::vector<ProgramMessage> messages = player_messages();
     ASSERT_EQ(messages.size(), 13u);
-    EXPECT_EQ(messages[3].lines, std::vector<std::string>{"Message 3."});
-    EXPECT_EQ(messages[8].lines, (std::vector<std::string>{"Too many files opened under DOS.",
-                                                           "Error occurred attempting to open:"}));
-    EXPECT_EQ(messages[10].lines,
+    ASSERT_EQ(messages.size(), size_t(message::count));
+    EXPECT_EQ(messages[message::bad_parameters].lines, std::vector<std::string>{"Bad parameters."});
+    EXPECT_EQ(messages[message::too_many_files].lines,
+              (std::vector<std::string>{"Too many files opened under DOS.", "Error occurred attempting to open:"}));
+    EXPECT_EQ(messages[message::internal_error].lines,
               (std::vector<std::string>{"Internal program error.", "Contact programmer."}));
     // The messages that name a file show it; the others do not.
-    for (size_t n : {0u, 5u, 7u, 8u}) EXPECT_EQ(messages[n].display.back(), "\"FILENAME.EXT\"") << n;
-    for (size_t n : {1u, 2u, 3u, 4u, 6u, 9u, 10u, 11u, 12u})
-        EXPECT_EQ(messages[n].display, messages[n].lines) << n;
-}
-
-TEST(ManualPlayerMessages, ATableOfAnotherLengthStopsTheBuild)
-{
-    std::string text = player_table();
-    text.replace(text.find(", m12"), 5, "");
-    EXPECT_THROW(player_messages(text), std::runtime_error);
+    for (uint8_t n : {message::access_denied, message::file_not_found, message::path_not_found,
+                      message::too_many_files})
+        EXPECT_EQ(messages[n].display.back(), "\"FILENAME.EXT\"") << int(n);
+    for (uint8_t n : {message::data_file_invalid, message::data_file_too_big, message::bad_parameters,
+                      message::disk_error, message::invalid_dos_version, message::memory_error,
+                      message::internal_error, message::insufficient_memory, message::already_installed})
+        EXPECT_EQ(messages[n].display, messages[n].lines) << int(n);
 }
 
 // The text rows (6 to 62, or 10 to 62 on a section's first page) of page n.

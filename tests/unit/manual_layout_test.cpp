@@ -358,6 +358,29 @@ TEST(ManualAppendices, AppendixAShowsEveryCompilerMessage)
     }
 }
 
+// Every line of every message in the player's list, in its own words.
+TEST(ManualAppendices, AppendixAShowsEveryPlayerMessageOfTheList)
+{
+    std::vector<std::string> text = section_text("Appendix A: Errors and appropriate actions");
+    ASSERT_FALSE(text.empty());
+    const char* const listed[] = {
+#define PLAYER_MESSAGE(name, part, names_a_file, text) text,
+#include "player/messages.def"
+#undef PLAYER_MESSAGE
+    };
+    for (const char* message : listed) {
+        std::istringstream lines(message);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            bool shown = std::any_of(text.begin(), text.end(),
+                                     [&](const std::string& row) { return row.rfind(line, 0) == 0; });
+            EXPECT_TRUE(shown) << "\"" << line << "\"";
+        }
+    }
+}
+
 TEST(ManualAppendices, AppendixCListsEveryExpressionKeyName)
 {
     std::vector<std::string> text = section_text("Appendix C: List of expression keys");
