@@ -2,7 +2,8 @@
 // files in order ("markup PATH"), the manual to write ("doc PATH") and the
 // folder for the sample sources ("samples DIR"); a file keeps the paths out
 // of the 126-character command tail. "player-messages PATH" names the
-// assembly text of the player's message table.
+// assembly text of the player's message table, "prologue PATH" the entry
+// code the DOS images open with.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,7 +29,7 @@ std::string whole_file(const std::string& path)
 int format(const std::string& job_path)
 {
     std::vector<std::string> markup;
-    std::string doc, samples, player_messages;
+    std::string doc, samples, player_messages, prologue;
     std::istringstream job(whole_file(job_path));
     std::string kind, path;
     while (job >> kind >> path) {
@@ -36,13 +37,14 @@ int format(const std::string& job_path)
         else if (kind == "doc") doc = path;
         else if (kind == "samples") samples = path;
         else if (kind == "player-messages") player_messages = path;
+        else if (kind == "prologue") prologue = path;
         else throw std::runtime_error("unknown job line: " + kind);
     }
-    if (markup.empty() || doc.empty() || samples.empty() || player_messages.empty())
-        throw std::runtime_error("the job lacks markup, doc, samples or player-messages");
+    if (markup.empty() || doc.empty() || samples.empty() || player_messages.empty() || prologue.empty())
+        throw std::runtime_error("the job lacks markup, doc, samples, player-messages or prologue");
 
     keyquill::manual::MarkupReader reader(
-        keyquill::manual::appendix_generators(whole_file(player_messages)));
+        keyquill::manual::appendix_generators(whole_file(player_messages), whole_file(prologue)));
     for (const std::string& file : markup) reader.read(whole_file(file), file);
     keyquill::manual::Document document = reader.finish();
     keyquill::manual::Manual manual = keyquill::manual::lay_out(document);

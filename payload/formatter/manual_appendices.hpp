@@ -7,8 +7,8 @@
 namespace keyquill::manual {
 
 // "expression-keys" and "messages"; the player's messages are read from the
-// assembly text of its message table.
-Generators appendix_generators(const std::string& player_message_source);
+// assembly text of its message table, the prologue's from its entry code.
+Generators appendix_generators(const std::string& player_message_source, const std::string& prologue_source);
 
 std::vector<Block> expression_key_blocks();
 // Messages printed in the same words by both programs are listed once.
