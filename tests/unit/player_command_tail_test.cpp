@@ -4,6 +4,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "player/startup/command_tail.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace {
 
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandTail, testing::Values(
     Row{" FILE /x", true, "FILE.KEY", "/x", "", false},
     Row{" /D FILE", true, "/D.KEY", "FILE", "", false},
     Row{"XFILE PROG", true, "FILE.KEY", "PROG", "", false},
-    Row{" FILE PROG.COM\targ", true, "FILE.KEY", "PROG.COM\targ", "", false}));
+    Row{" FILE PROG.COM\targ", true, "FILE.KEY", "PROG.COM\targ", "", false}),
+    [](const auto& info) { return test_support::text_name(info.param.tail); });
 
 TEST(CommandTail, LongestTailGrowsSixBytesAndKeepsTheChildTail)
 {
