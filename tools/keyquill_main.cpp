@@ -50,22 +50,30 @@ int usage_error(const std::string& message)
 bool read_data(const std::string& path, std::vector<uint8_t>& bytes)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return complain(exit_failed, path + ": " + std::strerror(errno)), false;
+    if (!in) {
+        complain(exit_failed, path + ": " + std::strerror(errno));
+        return false;
+    }
     // One byte past the largest size is enough to refuse a bigger file.
     bytes.resize(keyquill::data_file::largest_size + 2);
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (in.bad()) return complain(exit_failed, path + ": cannot be read"), false;
+    if (in.bad()) {
+        complain(exit_failed, path + ": cannot be read");
+        return false;
+    }
     bytes.resize(size_t(in.gcount()));
     return true;
 }
 
-// The data file's view, or the fault that refuses it (reported).
-bool read_view(const std::string& path, ViewReading& reading)
+// The data file and its view; false (reported) when unreadable or refused.
+bool read_view(const std::string& path, std::vector<uint8_t>& bytes, ViewReading& reading)
 {
-    std::vector<uint8_t> bytes;
     if (!read_data(path, bytes)) return false;
     reading = read_data_file_view(bytes.data(), bytes.size());
-    if (!reading.ok()) return complain(exit_failed, path + ": " + fault_text(reading)), false;
+    if (!reading.ok()) {
+        complain(exit_failed, path + ": " + fault_text(reading));
+        return false;
+    }
     return true;
 }
 
@@ -92,11 +100,11 @@ int run_compile(const std::vector<std::string>& operands, const std::string&)
 int run_decompile(const std::vector<std::string>& operands, const std::string& output)
 {
     if (operands.size() != 1) return usage_error("decompile takes one DATA file");
-    ViewReading reading;
-    if (!read_view(operands[0], reading)) return exit_failed;
-    std::string source = source_text(reading.view);
     std::vector<uint8_t> bytes;
-    read_data(operands[0], bytes);
+    ViewReading reading;
+    if (!read_view(operands[0], bytes, reading)) return exit_failed;
+    std::string source = source_text(reading.view);
+    // The proof the decompiler promises, made before anything is written.
     if (compile_in_memory(source).data != bytes)
         return complain(exit_failed, operands[0] + ": internal error: the source does not compile back");
     if (output.empty()) {
@@ -113,8 +121,9 @@ int run_decompile(const std::vector<std::string>& operands, const std::string& o
 int run_list(const std::vector<std::string>& operands, const std::string&)
 {
     if (operands.size() != 1) return usage_error("list takes one DATA file");
+    std::vector<uint8_t> bytes;
     ViewReading reading;
-    if (!read_view(operands[0], reading)) return exit_failed;
+    if (!read_view(operands[0], bytes, reading)) return exit_failed;
     std::fputs(listing_text(reading.view).c_str(), stdout);
     return exit_ok;
 }
@@ -218,8 +227,14 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return usage_error("a command is needed: compile, decompile, list or check");
     std::string first = argv[1];
-    if (first == "--help") return print_program_help(), exit_ok;
-    if (first == "--version") return std::fputs(version_text, stdout), exit_ok;
+    if (first == "--help") {
+        print_program_help();
+        return exit_ok;
+    }
+    if (first == "--version") {
+        std::fputs(version_text, stdout);
+        return exit_ok;
+    }
     for (const Command& command : commands)
         if (first == command.name) return run_command(command, argc - 2, argv + 2);
     return usage_error("unknown command '" + first + "'");
