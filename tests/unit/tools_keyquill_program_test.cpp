@@ -144,6 +144,18 @@ TEST_F(Programs, WithoutATerminalAnExistingDataFileIsReplacedWithoutWaiting)
     EXPECT_EQ(file("A.KEY")->size(), 115u);
 }
 
+// On a terminal (script(1) gives it one) compile asks for what is missing,
+// as COMPILER.COM does: here the data file, offered as A.KEY.
+TEST_F(Programs, WithATerminalAMissingDataNameIsAskedFor)
+{
+    put("A.SRC", demo_source);
+    Outcome r = run("/usr/bin/script", "-qec \"'" + keyquill.string() + "' compile A.SRC\" /dev/null", "\r");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Enter data file [A.KEY]: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Compile complete. Exiting to DOS."), std::string::npos) << r.out;
+    EXPECT_EQ(file("A.KEY")->size(), 115u);
+}
+
 TEST_F(Programs, PathsLongerThanACommandTailWork)
 {
     std::string folder = std::string(70, 'd') + "/" + std::string(70, 'e');
