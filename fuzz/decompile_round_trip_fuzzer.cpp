@@ -80,7 +80,9 @@ std::vector<uint8_t> chosen_data_file(const uint8_t* bytes, size_t size)
         put_word(data, keys[k]);
         keys.erase(keys.begin() + long(k));
         size_t length = 1 + next() % 64;
-        for (size_t n = 0; n < length; ++n) put_word(data, words.keystrokes[next() % words.keystrokes.size()]);
+        // Two bytes a pick: the keystrokes are more than 256.
+        for (size_t n = 0; n < length; ++n)
+            put_word(data, words.keystrokes[(next() << 8 | next()) % words.keystrokes.size()]);
         put_word(data, 0);
     } while (at < size && !keys.empty());
     return data;
