@@ -3,6 +3,7 @@
 // completes or deletes the data file. The same code is the host program.
 #include "compiler/compilation.hpp"
 #include "compiler/driver_command_tail.hpp"
+#include "compiler/driver_host.hpp"
 #include "compiler/driver_texts.hpp"
 #include "services.hpp"
 
@@ -18,8 +19,8 @@ constexpr uint8_t enter_key = 0x0D;
 Compilation compilation;
 uint16_t source_handle;
 uint16_t data_handle;
-char source_name[name_room];
-char data_name[name_room];
+char source_name[driver_name_room];
+char data_name[driver_name_room];
 char tail[128];      // the command tail being read, without its length byte
 char next_tail[128];  // the one the data-file prompt forms
 uint8_t typed[2 + 128];  // line input: room, count, characters, CR
@@ -83,6 +84,8 @@ uint8_t read_line(uint8_t room)
 // Names from the command tail, asking for what it lacks.
 void obtain_names()
 {
+    if constexpr (hosted_driver)
+        if (take_host_names(source_name, data_name)) return;
     const uint8_t* dos_tail = sys::command_tail();
     uint8_t length = dos_tail[0];
     __builtin_memcpy(tail, dos_tail + 1, length);
@@ -179,6 +182,7 @@ extern "C" __attribute__((externally_visible)) void program_main()
 {
     using namespace keyquill::compiler;
     Compilation& c = compilation;
+    if constexpr (hosted_driver) answer_host_options();
     start_compilation(c, platform_seams);
     print(text_banner);
     if (sys::dos_major_version() < 2) {
@@ -200,8 +204,11 @@ extern "C" __attribute__((externally_visible)) void program_main()
     if (existing.ok()) {
         if (uint16_t error = sys::close(existing.value)) file_failure(error, data_name);
         print(text_overwrite_warning);
-        for (uint8_t key; (key = sys::read_key()) != enter_key;)
-            if (!key) sys::read_key();  // an extended key's scan code is no key of its own
+        bool ask = true;
+        if constexpr (hosted_driver) ask = !replace_without_asking();
+        if (ask)
+            for (uint8_t key; (key = sys::read_key()) != enter_key;)
+                if (!key) sys::read_key();  // an extended key's scan code is no key of its own
     } else if (existing.error != sys::dos_error::file_not_found) {
         file_failure(existing.error, data_name);
     }

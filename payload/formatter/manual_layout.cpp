@@ -214,7 +214,8 @@ void emit_page(std::vector<std::string>& out, const PageFrame& frame, int number
 }
 
 // Contents lines: the title, a dot leader and the page number at the right
-// margin; a title too long for a leader goes on over two lines.
+// margin; only a title that leaves no room for a leader of one dot goes on
+// over two lines.
 std::vector<Line> contents_lines(const std::vector<ContentsEntry>& entries)
 {
     const std::string section_head = "Section:", page_head = "Page:";
@@ -228,7 +229,7 @@ std::vector<Line> contents_lines(const std::vector<ContentsEntry>& entries)
                    std::string(page_head.size(), '-');
     lines.push_back(dashes);
     lines.push_back(Line{});
-    const int least_leader = 3;
+    const int least_leader = 1;
     for (const ContentsEntry& entry : entries) {
         int column = body_margin + (entry.level == 2 ? contents_indent : 0);
         std::string number = std::to_string(entry.page);

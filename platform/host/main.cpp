@@ -1,9 +1,6 @@
 // Host programs start here and run the same program_main as on DOS.
 #include "services.hpp"
-
-namespace sys {
-void set_command_tail(int argc, char** argv);
-}
+#include "host/arguments.hpp"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 // The service API on POSIX, so host programs run the very same driver code.
 // DOS handles map to file descriptors; errno maps to the nearest DOS code.
 #include "services.hpp"
+#include "host/arguments.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,8 @@ namespace sys {
 namespace {
 
 uint8_t tail[128] = {0, '\r'};
+int argument_total;
+char** arguments;
 
 bool stdin_is_terminal() { return isatty(0) != 0; }
 
@@ -220,6 +223,8 @@ void exit_dos1() { exit(0); }
 // separated by single blanks, cut at 126 characters like DOS's own.
 void set_command_tail(int argc, char** argv)
 {
+    argument_total = argc;
+    arguments = argv;
     std::string text;
     for (int i = 1; i < argc; ++i) {
         text += ' ';
@@ -230,5 +235,9 @@ void set_command_tail(int argc, char** argv)
     std::memcpy(tail + 1, text.data(), text.size());
     tail[1 + text.size()] = '\r';
 }
+
+int argument_count() { return argument_total; }
+
+const char* argument(int index) { return index < argument_total ? arguments[index] : nullptr; }
 
 }  // namespace sys

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "machine.hpp"
 #include "image_map.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace {
 
@@ -141,7 +142,8 @@ const std::vector<uint8_t> counting_loop{0xFB, 0x31, 0xC0, 0x40, 0xEB, 0xFD};
 INSTANTIATE_TEST_SUITE_P(Rows, BreakAt,
     testing::Values(BreakRow{"after 502 instructions", counting_loop, 502, 1, 250},
                     BreakRow{"after 2 instructions", counting_loop, 2, 1, 0},
-                    BreakRow{"held while interrupts are off", {0xFA, 0x31, 0xC0, 0x40, 0xEB, 0xFD}, 502, 0, 0}));
+                    BreakRow{"held while interrupts are off", {0xFA, 0x31, 0xC0, 0x40, 0xEB, 0xFD}, 502, 0, 0}),
+    [](const auto& info) { return test_support::row_name(info.param.what); });
 
 TEST(Registers, OnlyAxAndTheFlagsOfACheckChange)
 {
@@ -237,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, Crash,
                     CrashRow{"a jump to 0:0", {0xEA, 0, 0, 0, 0}, Ending::crashed, "vector table", 0},
                     CrashRow{"an invalid opcode", {0x90, 0x0F, 0x0B}, Ending::crashed, "Invalid instruction", 0x101},
                     CrashRow{"a halt", {0xFB, 0xF4}, Ending::crashed, "halted", 0x101},
-                    CrashRow{"an endless loop", {0xEB, 0xFE}, Ending::out_of_budget, "", 0}));
+                    CrashRow{"an endless loop", {0xEB, 0xFE}, Ending::out_of_budget, "", 0}),
+    [](const auto& info) { return test_support::row_name(info.param.what); });
 
 // The entry prologue refuses processors older than the 386.
 class OlderProcessor : public testing::TestWithParam<const char*> {};

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <gtest/gtest.h>
 #include "machine.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace {
 
@@ -133,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, Termination,
                     // 25h points 23h at DS:1234h, 35h reads it back; the exit code is BL.
                     EndRow{"25h sets a vector, 35h reads it, DOS puts it back at the end",
                            {0xB8, 0x23, 0x25, 0xBA, 0x34, 0x12, 0xCD, 0x21, 0xB8, 0x23, 0x35, 0xCD, 0x21,
-                            0x88, 0xD8, 0xB4, 0x4C, 0xCD, 0x21}, 0x34}));
+                            0x88, 0xD8, 0xB4, 0x4C, 0xCD, 0x21}, 0x34}),
+    [](const auto& info) { return test_support::row_name(info.param.what); });
 
 TEST(Psp, IsBuiltAsDosBuildsIt)
 {

@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cctype>
+#include <cstring>
+
+#include "compiler/compilation.hpp"
 #include "compiler/diagnostics.hpp"
+#include "compiler/driver_texts.hpp"
 #include "compiler/vocabulary.hpp"
 #include "compiler/vocabulary_listing.hpp"
 
@@ -112,7 +119,20 @@ struct Entry {
     int level;
     std::string title;
     int page;
+    int column = 0;        // of its first line
+    bool wrapped = false;  // went on over a second line
 };
+
+// Where the dot leader of a contents line starts (the blank before it), or npos.
+size_t leader_of(const std::string& text)
+{
+    size_t number = text.find_last_of(' ');
+    if (number == std::string::npos || number + 1 == text.size() ||
+        text.find_first_not_of("0123456789", number + 1) != std::string::npos)
+        return std::string::npos;
+    size_t dots = text.find_last_not_of('.', number - 1);
+    return dots == std::string::npos || dots == number - 1 || text[dots] != ' ' ? std::string::npos : dots;
+}
 
 // The contents of page 1: an entry may go on over a second line, which
 // then holds the dot leader and the page number.
@@ -124,12 +144,12 @@ std::vector<Entry> contents_of(const Page& page)
         const std::string& line = page.row(row);
         std::string text = text_of(line);
         if (text.empty()) continue;
-        size_t leader = text.find(" ..");
+        size_t leader = leader_of(text);
         if (leader == std::string::npos) {
-            open = Entry{indent_of(line) == 9 ? 1 : 2, text, 0};
+            open = Entry{indent_of(line) == 9 ? 1 : 2, text, 0, indent_of(line), true};
             continue;
         }
-        Entry entry = open ? *open : Entry{indent_of(line) == 9 ? 1 : 2, "", 0};
+        Entry entry = open ? *open : Entry{indent_of(line) == 9 ? 1 : 2, "", 0, indent_of(line)};
         if (open) entry.title += " ";
         entry.title += text.substr(0, leader);
         size_t number = text.find_last_of(' ');
@@ -402,6 +422,183 @@ TEST(ManualAppendices, AppendixCListsEveryExpressionKeyName)
             EXPECT_EQ(line.find(" * ") != std::string::npos, entry.macro_definable) << line;
         }
     }
+}
+
+// An entry goes on over a second line only when its title, a leader of one
+// dot and its page number do not fit the 71 columns on one.
+TEST(ManualContents, AnEntryIsWrappedOnlyWhenItCannotStandOnOneLine)
+{
+    std::vector<Page> pages = pages_of(manual_lines());
+    ASSERT_FALSE(pages.empty());
+    std::vector<Entry> entries = contents_of(pages[0]);
+    ASSERT_FALSE(entries.empty());
+    for (const Entry& entry : entries) {
+        int one_line = entry.column + int(entry.title.size()) + 3 + int(std::to_string(entry.page).size());
+        EXPECT_EQ(entry.wrapped, one_line > width) << entry.title << ": " << one_line << " columns on one line";
+    }
+    auto compatible = std::find_if(entries.begin(), entries.end(), [](const Entry& e) {
+        return e.title == "How to determine if your word processor is compatible";
+    });
+    ASSERT_NE(compatible, entries.end());
+    EXPECT_FALSE(compatible->wrapped);
+}
+
+std::string file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string dos_dir()
+{
+    std::string doc = KEYQUILL_DOC_PATH;
+    return doc.substr(0, doc.find_last_of('/') + 1);
+}
+
+// Every "$"-terminated text in an image's bytes, split into its lines: runs
+// of printable characters, CR and LF before a "$". A byte of a table that
+// happens to be printable may open a line; lines with fewer than two letters
+// are bytes of code or tables, not text.
+std::vector<std::vector<std::string>> image_texts(const std::string& image)
+{
+    std::vector<std::vector<std::string>> texts;
+    std::vector<std::string> lines;
+    std::string line;
+    auto letters = [](const std::string& t) {
+        return std::count_if(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    };
+    auto close_line = [&] {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (letters(line) >= 2) lines.push_back(line);
+        line.clear();
+    };
+    for (char c : image) {
+        if (c == '$') {
+            close_line();
+            if (!lines.empty()) texts.push_back(lines);
+            lines.clear();
+        } else if (c == '\r' || c == '\n') {
+            close_line();
+        } else if (c >= 0x20 && c <= 0x7E) {
+            line += c;
+        } else {
+            line.clear();
+            lines.clear();
+        }
+    }
+    return texts;
+}
+
+// What the images print that is not a message: the banners, and the
+// compiler's prompts, warning and closing texts, which the chapter on
+// compiling shows.
+bool not_a_message(const std::vector<std::string>& text)
+{
+    if (text.front().rfind("Keyquill; Version", 0) == 0) return true;
+    using namespace keyquill::compiler;
+    std::string driver;
+    for (const char* t : {text_source_prompt, text_data_prompt_start, text_data_prompt_end, text_overwrite_warning,
+                          text_compiling, text_lines_read, text_macros_defined, text_errors_occurred})
+        driver += t;
+    return std::all_of(text.begin(), text.end(),
+                       [&](const std::string& line) { return driver.find(line) != std::string::npos; });
+}
+
+TEST(ManualAppendices, AppendixANamesEveryMessageTheImagesCanPrint)
+{
+    std::vector<std::string> appendix = section_text("Appendix A: Errors and appropriate actions");
+    ASSERT_FALSE(appendix.empty());
+    std::string shown;
+    for (const std::string& line : appendix) shown += line + "\n";
+    int messages = 0;
+    for (const char* image : {"MACRO.COM", "COMPILER.COM"}) {
+        std::string bytes = file_bytes(dos_dir() + image);
+        ASSERT_FALSE(bytes.empty()) << image;
+        for (const std::vector<std::string>& text : image_texts(bytes)) {
+            if (not_a_message(text)) continue;
+            ++messages;
+            for (const std::string& line : text) {
+                std::string words = line.substr(line.find_first_not_of(' '));
+                bool found = shown.find(words) != std::string::npos ||
+                             shown.find(words.substr(1)) != std::string::npos;  // a table's flag byte
+                EXPECT_TRUE(found) << image << ": \"" << words << "\" is not in Appendix A";
+            }
+        }
+    }
+    EXPECT_GE(messages, 30);  // the player's and the compiler's tables, and the prologue's
+    EXPECT_NE(shown.find("Needs a 386 or later."), std::string::npos);
+}
+
+// The characters that count inside braces, as "Expression keys" lists them,
+// are the ones the reader keeps in key-name mode: letters, digits and the list.
+TEST(ManualText, ExpressionKeysListTheNameCharactersTheReaderKeeps)
+{
+    std::vector<std::string> text = section_text("Creating source files");
+    std::string all;
+    for (const std::string& line : text) all += line + " ";
+    const std::string before = "letters, digits and the characters ", after = " count.";
+    size_t start = all.find(before);
+    ASSERT_NE(start, std::string::npos);
+    start += before.size();
+    size_t end = all.find(after, start);
+    ASSERT_NE(end, std::string::npos);
+    std::string listed;
+    for (char c : all.substr(start, end - start))
+        if (c != ' ') listed += c;
+    for (int c = 0x21; c <= 0x7E; ++c) {
+        if (c == '}' || std::isalnum(c)) continue;
+        keyquill::compiler::Compilation compilation{};
+        std::string source(1, char(c));
+        static const std::string* feeding;
+        feeding = &source;
+        static size_t fed;
+        fed = 0;
+        keyquill::compiler::Seams seams{
+            [](uint8_t* buffer, uint16_t count) -> uint16_t {
+                uint16_t n = uint16_t(std::min<size_t>(count, feeding->size() - fed));
+                std::memcpy(buffer, feeding->data() + fed, n);
+                fed += n;
+                return n;
+            },
+            nullptr, nullptr, nullptr};
+        keyquill::compiler::start_compilation(compilation, seams);
+        ASSERT_TRUE(keyquill::compiler::prime_reader(compilation));
+        bool kept = keyquill::compiler::next_character(compilation, keyquill::compiler::ReadMode::key_name) ==
+                    uint16_t(c);
+        EXPECT_EQ(kept, listed.find(char(c)) != std::string::npos) << "the character " << char(c);
+    }
+}
+
+// "What if an error occurs?" shows the run for a missing source file: the
+// compiler prints exactly that, and no line count.
+TEST(ManualText, AnErrorBeforeTheCompilePrintsNoLineCountAsShown)
+{
+    std::vector<std::string> text = section_text("Compiling source files");
+    auto command = std::find(text.begin(), text.end(), "C>COMPILER NOFILE NOFILE");
+    ASSERT_NE(command, text.end());
+    ASSERT_EQ(*(command + 1), "(the compiler's banner)");
+    std::string shown;
+    for (auto line = command + 2; line != text.end() && line->find("try again.") == std::string::npos; ++line)
+        shown += *line + "\n";
+    shown += "   try again.\n";
+
+    char folder[] = "/tmp/keyquill-manual-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string program = dos_dir() + "../bin/keyquill-compiler";
+    std::string run = std::string("cd ") + folder + " && " + program + " NOFILE NOFILE < /dev/null > out";
+    EXPECT_EQ(WEXITSTATUS(std::system(run.c_str())), 1);
+    std::string printed = file_bytes(std::string(folder) + "/out");
+    std::system((std::string("rm -rf ") + folder).c_str());
+    // After the banner's last empty lines, line by line without CR.
+    printed = printed.substr(printed.find("Source file not found:"));
+    std::string lines;
+    for (char c : printed)
+        if (c != '\r') lines += c;
+    while (lines.size() > 1 && lines[lines.size() - 2] == '\n') lines.pop_back();
+    EXPECT_EQ(lines, shown);
+    EXPECT_EQ(lines.find("source line(s) read."), std::string::npos);
 }
 
 }  // namespace

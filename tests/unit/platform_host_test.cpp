@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
+#include "host/arguments.hpp"
 #include "services.hpp"
-
-namespace sys {
-void set_command_tail(int argc, char** argv);
-}
 
 namespace {
 
@@ -101,6 +99,21 @@ TEST(HostServices, CommandTailIsOneBlankThenArgumentsJoinedByBlanks)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(tail + 1), tail[0]), c.text);
         EXPECT_EQ(tail[1 + tail[0]], '\r');
     }
+}
+
+// Host programs that take paths read the arguments whole, past the tail's cut.
+TEST(HostServices, ArgumentsStayWholeBeyondTheCommandTail)
+{
+    std::string long_path = "/" + std::string(300, 'p');
+    std::vector<char*> argv{const_cast<char*>("prog"), const_cast<char*>(long_path.c_str()),
+                            const_cast<char*>("B C")};
+    sys::set_command_tail(int(argv.size()), argv.data());
+    EXPECT_EQ(sys::argument_count(), 3);
+    EXPECT_STREQ(sys::argument(0), "prog");
+    EXPECT_EQ(sys::argument(1), long_path);
+    EXPECT_STREQ(sys::argument(2), "B C");
+    EXPECT_EQ(sys::argument(3), nullptr);
+    EXPECT_EQ(sys::command_tail()[0], 126);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "player/early/command_tail.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace {
 
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandTail, testing::Values(
     Row{" MYKEYS WP.EXE /E", true, "MYKEYS.KEY", "WP.EXE", " /E", false, false},
     Row{" MYKEYS /D /E", true, "MYKEYS.KEY", "/D", " /E", true, false},
     Row{" MYKEYS /E\tWP.EXE", false},  // a TAB belongs to the switch's word
-    Row{" MYKEYS /Ex", false}));
+    Row{" MYKEYS /Ex", false}),
+    [](const auto& info) { return test_support::text_name(info.param.tail); });
 
 TEST(CommandTail, LongestTailGrowsSixBytesAndKeepsTheChildTail)
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "tests/support/data_file_bytes.hpp"
 #include "player/resident/keyboard_filter.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace {
 
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(StateTable, FilterRows, testing::Values(
     Row{"functions 2, 10h, 11h pass during playback, macro untouched", {F1}, {0, 2, 0x10, 0x11, 0},
         {"R2D78", "P02", "P10", "P11", "R1579"}},
     Row{"functions 2, 10h, 11h pass in off", {ALT_F10, A}, {0, 2, 0x10, 0x11}, {"R1E61", "P02", "P10", "P11"}},
-    Row{"a key word of 0 is returned", {0x0000}, {0}, {"R0000"}}));
+    Row{"a key word of 0 is returned", {0x0000}, {0}, {"R0000"}}),
+    [](const auto& info) { return test_support::row_name(info.param.name); });
 
 // With the enhanced-keyboard switch: 10h and 11h are served as 0 and 1;
 // a grey key (E0h ASCII byte from 10h) is looked up as function 0 would

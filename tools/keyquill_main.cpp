@@ -1,0 +1,241 @@
+// keyquill: the host tool for data files. compile runs the very driver of
+// COMPILER.COM; decompile, list and check read data files. Usage and file
+// messages go to standard error, prefixed with the program's name; exit
+// status 0 on success, 1 after a compile or data-file error, 2 on misuse.
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "common/data_file_check.hpp"
+#include "compiler/driver_host.hpp"
+#include "host/arguments.hpp"
+#include "services.hpp"
+#include "tools/data_file_view.hpp"
+#include "tools/data_listing.hpp"
+#include "tools/decompiler.hpp"
+#include "tools/memory_compile.hpp"
+
+namespace {
+
+using namespace keyquill::tools;
+
+constexpr int exit_ok = 0;
+constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
+const char program[] = "keyquill";
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* help;  // after the usage line
+    int (*run)(const std::vector<std::string>& operands, const std::string& output);
+};
+
+int complain(int status, const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    return status;
+}
+
+int usage_error(const std::string& message)
+{
+    return complain(exit_usage, message + " (try '" + program + " --help')");
+}
+
+// A data file whole; false (reported) when it cannot be read.
+bool read_data(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        complain(exit_failed, path + ": " + std::strerror(errno));
+        return false;
+    }
+    // One byte past the largest size is enough to refuse a bigger file.
+    bytes.resize(keyquill::data_file::largest_size + 2);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (in.bad()) {
+        complain(exit_failed, path + ": cannot be read");
+        return false;
+    }
+    bytes.resize(size_t(in.gcount()));
+    return true;
+}
+
+// The data file and its view; false (reported) when unreadable or refused.
+bool read_view(const std::string& path, std::vector<uint8_t>& bytes, ViewReading& reading)
+{
+    if (!read_data(path, bytes)) return false;
+    reading = read_data_file_view(bytes.data(), bytes.size());
+    if (!reading.ok()) {
+        complain(exit_failed, path + ": " + fault_text(reading));
+        return false;
+    }
+    return true;
+}
+
+int run_compile(const std::vector<std::string>& operands, const std::string&)
+{
+    if (operands.size() > 2) return usage_error("compile takes SOURCE and DATA only");
+    bool terminal = isatty(0);
+    if (operands.size() < 2 && !terminal)
+        return usage_error("compile needs SOURCE and DATA when standard input is no terminal");
+    for (const std::string& name : operands)
+        if (name.size() >= keyquill::compiler::host_name_room - 4) return usage_error("name too long: " + name);
+    std::vector<const char*> tail_words{program};
+    if (operands.size() == 2) {
+        keyquill::compiler::give_names(operands[0].c_str(), operands[1].c_str(), !terminal);
+    } else if (operands.size() == 1) {
+        // The data-file prompt reads the source text from a command tail.
+        if (operands[0].find(' ') != std::string::npos) return usage_error("a SOURCE holding a blank needs DATA");
+        tail_words.push_back(operands[0].c_str());
+    }
+    sys::set_command_tail(int(tail_words.size()), const_cast<char**>(tail_words.data()));
+    program_main();
+}
+
+int run_decompile(const std::vector<std::string>& operands, const std::string& output)
+{
+    if (operands.size() != 1) return usage_error("decompile takes one DATA file");
+    std::vector<uint8_t> bytes;
+    ViewReading reading;
+    if (!read_view(operands[0], bytes, reading)) return exit_failed;
+    std::string source = source_text(reading.view);
+    // The proof the decompiler promises, made before anything is written.
+    if (compile_in_memory(source).data != bytes)
+        return complain(exit_failed, operands[0] + ": internal error: the source does not compile back");
+    if (output.empty()) {
+        std::fwrite(source.data(), 1, source.size(), stdout);
+        return exit_ok;
+    }
+    std::ofstream out(output, std::ios::binary);
+    out << source;
+    out.close();
+    if (!out) return complain(exit_failed, output + ": cannot be written");
+    return exit_ok;
+}
+
+int run_list(const std::vector<std::string>& operands, const std::string&)
+{
+    if (operands.size() != 1) return usage_error("list takes one DATA file");
+    std::vector<uint8_t> bytes;
+    ViewReading reading;
+    if (!read_view(operands[0], bytes, reading)) return exit_failed;
+    std::fputs(listing_text(reading.view).c_str(), stdout);
+    return exit_ok;
+}
+
+int run_check(const std::vector<std::string>& operands, const std::string&)
+{
+    if (operands.size() != 1) return usage_error("check takes one DATA file");
+    std::vector<uint8_t> bytes;
+    if (!read_data(operands[0], bytes)) return exit_failed;
+    namespace df = keyquill::data_file;
+    df::Check check = df::check_data_file(bytes.data(), bytes.size());
+    if (check.fault != df::Fault::none) {
+        ViewReading reading{{}, df::fault_name(check.fault), check.offset};
+        return complain(exit_failed, operands[0] + ": " + fault_text(reading));
+    }
+    std::printf("%s: %u macro(s), no fault\n", operands[0].c_str(), unsigned(check.macro_count));
+    return exit_ok;
+}
+
+const Command commands[] = {
+    {"compile", "keyquill compile SOURCE [DATA]",
+     "Compiles SOURCE into DATA with the same bytes and the same console text as\n"
+     "COMPILER.COM: \".SRC\" is added to a SOURCE and \".KEY\" to a DATA without a\n"
+     "\".\", and an error deletes the data file. When standard input is a terminal,\n"
+     "a missing name is asked for and an existing DATA is replaced only after\n"
+     "Enter; otherwise both names are needed and an existing DATA is replaced\n"
+     "after the warning without waiting.\n"
+     "Exit status: 0 without errors, 1 when the compiler reported any, 2 misuse.\n",
+     run_compile},
+    {"decompile", "keyquill decompile DATA [-o SOURCE]",
+     "Writes a source file (to SOURCE, or to standard output) that compiles back\n"
+     "to DATA byte for byte: the {BREAK} setting, the {MACROTOGGLE} setting when\n"
+     "DATA has a toggle key, then each macro as {KEY}{name}, {START}, its body\n"
+     "and {STOP}. Printable characters stand as text, \"{\" as {{}, every other\n"
+     "key by its expression key name. Lines end with CR LF.\n"
+     "A DATA file the compiler could not have written (one the data file check\n"
+     "refuses, or one holding a key word that no expression key yields) is\n"
+     "refused with the fault and its offset, and nothing is written.\n"
+     "Exit status: 0 written, 1 refused or unreadable, 2 misuse.\n",
+     run_decompile},
+    {"list", "keyquill list DATA",
+     "Shows DATA as a table: the break setting, the toggle key and, for each\n"
+     "macro, its key, its number of key words and its body as source text (a\n"
+     "character without a key of its own is shown as <E9h>). Refuses DATA as\n"
+     "decompile does.\n"
+     "Exit status: 0 shown, 1 refused or unreadable, 2 misuse.\n",
+     run_list},
+    {"check", "keyquill check DATA",
+     "Checks the invariants of every data file the compiler writes: odd size of\n"
+     "9 to 65,533 bytes, options byte 00h or 01h, a toggle key and macro keys\n"
+     "that are macro definable and not repeated, no empty or unterminated\n"
+     "macro, no directive code.\n"
+     "Exit status: 0 with the number of macros, 1 with the fault and its offset,\n"
+     "2 misuse.\n",
+     run_check},
+};
+
+const char version_text[] = "keyquill (Keyquill) 1.00\n";
+
+void print_program_help()
+{
+    std::printf("Usage: keyquill COMMAND [ARGUMENTS]\n"
+                "Compiles, decompiles, lists and checks Keyquill macro data files (.KEY).\n\n"
+                "Commands:\n");
+    for (const Command& command : commands) std::printf("  %s\n", command.usage);
+    std::printf("\n'keyquill COMMAND --help' describes each. keyquill-compiler is the compiler\n"
+                "alone, as on DOS. Exit status: 0 success, 1 compile or data-file error,\n"
+                "2 usage error.\n");
+}
+
+int run_command(const Command& command, int argc, char** argv)
+{
+    std::vector<std::string> operands;
+    std::string output;
+    bool options = true;
+    for (int i = 0; i < argc; ++i) {
+        std::string word = argv[i];
+        if (options && word == "--") {
+            options = false;
+        } else if (options && word == "--help") {
+            std::printf("Usage: %s\n%s", command.usage, command.help);
+            return exit_ok;
+        } else if (options && word == "--version") {
+            std::fputs(version_text, stdout);
+            return exit_ok;
+        } else if (options && command.run == run_decompile && word == "-o") {
+            if (++i == argc) return usage_error("-o needs a SOURCE name");
+            output = argv[i];
+        } else if (options && word.size() > 1 && word[0] == '-') {
+            return usage_error(std::string(command.name) + ": unknown option '" + word + "'");
+        } else {
+            operands.push_back(word);
+        }
+    }
+    return command.run(operands, output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return usage_error("a command is needed: compile, decompile, list or check");
+    std::string first = argv[1];
+    if (first == "--help") {
+        print_program_help();
+        return exit_ok;
+    }
+    if (first == "--version") {
+        std::fputs(version_text, stdout);
+        return exit_ok;
+    }
+    for (const Command& command : commands)
+        if (first == command.name) return run_command(command, argc - 2, argv + 2);
+    return usage_error("unknown command '" + first + "'");
+}

@@ -1,0 +1,56 @@
+#include "tools/memory_compile.hpp"
+#include <cstring>
+#include <memory>
+#include "compiler/compilation.hpp"
+
+namespace keyquill::tools {
+
+namespace {
+
+// The core's seams are plain functions: one compile at a time.
+struct Files {
+    const std::string* source;
+    size_t source_at;
+    MemoryCompile* result;
+} files;
+
+uint16_t read_source(uint8_t* buffer, uint16_t count)
+{
+    size_t left = files.source->size() - files.source_at;
+    uint16_t n = uint16_t(left < count ? left : count);
+    std::memcpy(buffer, files.source->data() + files.source_at, n);
+    files.source_at += n;
+    return n;
+}
+
+uint16_t write_data(const uint8_t* buffer, uint16_t count)
+{
+    files.result->data.insert(files.result->data.end(), buffer, buffer + count);
+    return count;
+}
+
+void print_string(const char* text)
+{
+    files.result->console.append(text, std::strchr(text, '$') - text);
+}
+
+void print_char(char c) { files.result->console.push_back(c); }
+
+const compiler::Seams seams{read_source, write_data, print_string, print_char};
+
+}  // namespace
+
+MemoryCompile compile_in_memory(const std::string& source)
+{
+    MemoryCompile result{false, {}, {}};
+    files = Files{&source, 0, &result};
+    auto c = std::make_unique<compiler::Compilation>();
+    compiler::start_compilation(*c, seams);
+    if (compiler::prime_reader(*c)) compiler::compile(*c);
+    else compiler::report(*c);
+    if (c->output.fill) write_data(c->output.buffer, c->output.fill);
+    result.clean = !c->diagnostics.failed;
+    return result;
+}
+
+}  // namespace keyquill::tools
