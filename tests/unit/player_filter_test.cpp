@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Switch, EnhancedRows, testing::Values(
     Row{"the character E0h is ordinary typing", {CHAR_E0}, {0x10}, {"R00E0"}},
     Row{"grey Up while off is delivered as read", {ALT_F10, GREY_UP}, {0x10}, {"R48E0"}},
     Row{"function 0 looks nothing up for an E0h byte", {GREY_UP}, {0x00}, {"R48E0"}},
-    Row{"12h and 2 still pass", {F1}, {0x12, 0x02, 0x10, 0x12}, {"P12", "P02", "R2D78", "P12"}}));
+    Row{"12h and 2 still pass", {F1}, {0x12, 0x02, 0x10, 0x12}, {"P12", "P02", "R2D78", "P12"}}),
+    [](const auto& info) { return test_support::row_name(info.param.name); });
 
 // The remembered function keeps 10h: a read that ends the macro reads the
 // next key with 10h, and a grey key there is looked up again.
