@@ -91,7 +91,8 @@ function conf(autoexec, { machine = "svga_s3" } = {}) {
 class Session {
     constructor() {
         this.lines = [];
-        this.frame = null;
+        this.lastFrame = null;
+        this.frameCount = 0;
         this.waiters = [];
     }
 
@@ -108,9 +109,9 @@ class Session {
             for (const line of text.split(/\r?\n/)) if (line) this.lines.push(line);
             this.wake();
         });
-        events.onFrameSize((w, h) => { this.width = w; this.height = h; });
         events.onFrame((rgb, rgba) => {
-            this.frame = { width: this.ci.width(), height: this.ci.height(), rgb, rgba };
+            this.lastFrame = { rgb, rgba };
+            this.frameCount++;
             this.wake();
         });
     }
@@ -131,6 +132,15 @@ class Session {
 
     untilLine(pattern, ms = 20000) {
         return this.until((s) => s.lines.some((l) => pattern.test(l)), ms, String(pattern));
+    }
+
+    // The latest video frame as {width, height, rgb} (3 bytes a pixel).
+    get frame() {
+        const w = this.ci.width(), h = this.ci.height(), { rgb, rgba } = this.lastFrame;
+        if (rgb) return { width: w, height: h, rgb: Uint8Array.from(rgb.subarray(0, w * h * 3)) };
+        const out = new Uint8Array(w * h * 3);
+        for (let i = 0; i < w * h; i++) out.set(rgba.subarray(4 * i, 4 * i + 3), 3 * i);
+        return { width: w, height: h, rgb: out };
     }
 
     async press(code, holdMs = 60) {

@@ -7,10 +7,10 @@ const { spawnSync } = require("child_process");
 
 const TRAPPED = 3;   // as dosboxx_run.js ends a trapped run
 const RETRIES = 3;
-const scenario = process.argv[2];
+const [scenario, ...args] = process.argv.slice(2);
 
 for (let attempt = 0; ; attempt++) {
-    const run = spawnSync(process.execPath, [scenario], { stdio: ["ignore", "pipe", "inherit"], encoding: "latin1" });
+    const run = spawnSync(process.execPath, [scenario, ...args], { stdio: ["ignore", "pipe", "inherit"], encoding: "latin1" });
     process.stdout.write(run.stdout || "");
     const trap = run.status === TRAPPED && /^DOSBox-X trapped: /m.test(run.stdout || "");
     if (!trap || attempt === RETRIES) {
