@@ -12,7 +12,7 @@ const [scenario, ...args] = process.argv.slice(2);
 for (let attempt = 0; ; attempt++) {
     const run = spawnSync(process.execPath, [scenario, ...args], { stdio: ["ignore", "pipe", "inherit"], encoding: "latin1" });
     process.stdout.write(run.stdout || "");
-    const trap = run.status === TRAPPED && /^DOSBox-X trapped: /m.test(run.stdout || "");
+    const trap = run.status === TRAPPED && /^DOSBox(-X)? trapped: /m.test(run.stdout || "");
     if (!trap || attempt === RETRIES) {
         process.exit(run.status === null ? 1 : run.status);
     }
