@@ -91,6 +91,7 @@ function conf(autoexec, { machine = "svga_s3" } = {}) {
 class Session {
     constructor() {
         this.lines = [];
+        this.console = "";
         this.lastFrame = null;
         this.frameCount = 0;
         this.waiters = [];
@@ -105,7 +106,9 @@ class Session {
         const init = [confText, ...files.map(([p, c]) => ({ path: p, contents: new Uint8Array(c) }))];
         this.ci = await emulators.dosboxXNode(init);
         const events = this.ci.events();
+        // The console comes in whole lines, byte for byte (a lone LF stays one).
         events.onStdout((text) => {
+            this.console += text;
             for (const line of text.split(/\r?\n/)) if (line) this.lines.push(line);
             this.wake();
         });
@@ -179,7 +182,7 @@ async function session(body) {
 
 // DOSBox-X's shell has no %ERRORLEVEL%: the level is found digit by
 // digit (IF ERRORLEVEL n holds for a level of n or more), each FOR keeping
-// the last digit whose IF held.
+// the last digit whose IF held, and printed after a marker.
 function ladder(index) {
     const digits = "0 1 2 3 4 5 6 7 8 9";
     return [
@@ -187,39 +190,38 @@ function ladder(index) {
         "FOR %%D IN (1 2) DO IF ERRORLEVEL %%D00 SET H=%%D",
         `FOR %%D IN (${digits}) DO IF ERRORLEVEL %H%%%D0 SET T=%%D`,
         `FOR %%D IN (${digits}) DO IF ERRORLEVEL %H%%T%%%D SET O=%%D`,
-        `ECHO %H%%T%%O% >EL${index}.TXT`,
+        `ECHO ${MARK}-LEVEL-${index} %H%%T%%O%`,
     ];
 }
+const MARK = "KEYQUILL";
 
-// Runs commands from C:\ as one batch. Each command's standard output
-// goes to OUTn.TXT and its ERRORLEVEL to ELn.TXT; the batch ends with a
-// sentinel line. Returns {outputs, levels, session} after body(session)
-// ran, if given, with the session still open.
-function batch(commands) {
+// Runs commands from C:\ as one batch and returns {outputs, levels}: the
+// console bytes each command printed, and its ERRORLEVEL. Output is read
+// from the console, between marker lines, and never redirected to a file:
+// a program whose standard output is a file traps this emulator in about
+// one run in four as the program ends. Standard input may come from a file.
+async function runBatch(session, commands, files, options = {}) {
     const lines = ["@echo off"];
+    const inputs = [];
     commands.forEach((c, i) => {
         let line = c.line;
-        if (c.input !== undefined) line += ` <IN${i}.TXT`;
-        if (c.capture !== false) line += ` >OUT${i}.TXT`;
-        lines.push(line, ...ladder(i));
+        if (c.input !== undefined) {
+            line += ` <IN${i}.TXT`;
+            inputs.push([`IN${i}.TXT`, Buffer.from(c.input, "latin1")]);
+        }
+        lines.push(`ECHO ${MARK}-START-${i}`, line, ...ladder(i));
     });
-    lines.push("echo KEYQUILL-BATCH-DONE");
-    const inputs = commands.flatMap((c, i) => (c.input !== undefined ? [[`IN${i}.TXT`, Buffer.from(c.input, "latin1")]] : []));
-    return { text: Buffer.from(lines.join("\r\n") + "\r\n", "latin1"), inputs };
-}
-
-async function runBatch(session, commands, files, options = {}) {
-    const b = batch(commands);
-    const autoexec = [...(options.before || []), "call RUN.BAT"];
-    await session.start(conf(autoexec, options), [...files, ["RUN.BAT", b.text], ...b.inputs]);
-    await session.untilLine(/^KEYQUILL-BATCH-DONE$/, options.timeoutMs || 30000);
-    const outputs = [];
-    const levels = [];
-    for (let i = 0; i < commands.length; i++) {
-        outputs.push(commands[i].capture === false ? null : await session.readFile(`OUT${i}.TXT`));
-        const level = await session.readFile(`EL${i}.TXT`);
-        levels.push(level === null ? null : parseInt(level.toString("latin1"), 10));
-    }
+    lines.push(`ECHO ${MARK}-BATCH-DONE`);
+    const run = Buffer.from(lines.join("\r\n") + "\r\n", "latin1");
+    await session.start(conf([...(options.before || []), "call RUN.BAT"], options), [...files, ["RUN.BAT", run], ...inputs]);
+    await session.untilLine(new RegExp(`${MARK}-BATCH-DONE$`), options.timeoutMs || 30000);
+    const outputs = [], levels = [];
+    commands.forEach((c, i) => {
+        // A program's last line may lack its line end: the marker then follows on the same line.
+        const m = new RegExp(`${MARK}-START-${i}\r\n([^]*?)${MARK}-LEVEL-${i} (\\d+)\r\n`).exec(session.console);
+        outputs.push(m ? Buffer.from(m[1], "latin1") : null);
+        levels.push(m ? parseInt(m[2], 10) : null);
+    });
     return { outputs, levels };
 }
 

@@ -16,18 +16,21 @@ const started = Date.now();
 (async () => {
     const problems = [];
     await x.session(async (s) => {
-        await s.start(x.conf(["MACRO SH /E /D >RES.TXT", "echo KEYQUILL-READY"]), pf.playerFiles(["SH.KEY", SHELL_MACRO]));
+        await s.start(x.conf(["MACRO SH /E /D", "echo KEYQUILL-READY"]), pf.playerFiles(["SH.KEY", SHELL_MACRO]));
         await s.untilLine(/^KEYQUILL-READY$/);
-        const said = String(await s.readFile("RES.TXT"));
-        if (NOT_ACCEPTED.some((re) => re.test(said))) {
-            console.log(`MACRO.COM does not accept /E yet (it printed ${JSON.stringify(said.trim().split("\r\n").slice(-2).join(" "))}): skipped`);
+        const refusal = NOT_ACCEPTED.map((re) => re.exec(s.console)).find(Boolean);
+        if (refusal) {
+            console.log(`MACRO.COM does not accept /E yet (it printed ${JSON.stringify(refusal[0])}): skipped`);
             await s.exit();
             process.exit(x.SKIPPED);
         }
         await new Promise((r) => setTimeout(r, 300));   // the shell is at its prompt
         await s.press(x.KEY.F1);
         let made = null;
-        const poll = setInterval(async () => { made = await s.readFile("SHELL.TXT"); s.wake(); }, 250);
+        const poll = setInterval(async () => {
+            if ((await s.names()).includes("SHELL.TXT")) made = await s.readFile("SHELL.TXT");
+            s.wake();
+        }, 250);
         await s.until(() => made !== null, 15000, "SHELL.TXT written by the macro")
             .catch((e) => problems.push(`${e.message}; the console showed:\n${s.lines.slice(-6).join("\n")}`))
             .finally(() => clearInterval(poll));
