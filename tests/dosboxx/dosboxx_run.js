@@ -70,11 +70,18 @@ function blankFloppy(files = []) {
     return bytes;
 }
 
-// The dosbox.conf text for a run: quiet hardware, the date set (DOSBox-X
-// starts in 1998), then the autoexec lines.
+// DOSBox-X starts on 1998-07-24. Its DATE command traps the wasm build
+// often (in the text it prints), so today's date is set by a 16-byte
+// program instead: INT 21h function 2Bh, then function 4Ch.
+function setDateProgram(now = new Date()) {
+    const year = now.getFullYear();
+    return Buffer.from([0xb4, 0x2b, 0xb9, year & 0xff, year >> 8, 0xb6, now.getMonth() + 1, 0xb2, now.getDate(),
+                        0xcd, 0x21, 0xb8, 0x00, 0x4c, 0xcd, 0x21]);
+}
+
+// The dosbox.conf text for a run: quiet hardware, then the autoexec lines
+// (the session puts SETDATE.COM on C:).
 function conf(autoexec, { machine = "svga_s3" } = {}) {
-    const now = new Date();
-    const date = `${now.getMonth() + 1}-${now.getDate()}-${now.getFullYear()}`;
     return [
         "[sdl]", "autolock=false",
         "[dosbox]", `machine=${machine}`, "memsize=16",
@@ -84,7 +91,7 @@ function conf(autoexec, { machine = "svga_s3" } = {}) {
         "[speaker]", "pcspeaker=false",
         "[midi]", "mpu401=none",
         "[dos]", "xms=true", "ems=true", "umb=true",
-        "[autoexec]", "@echo off", `date ${date}`, "mount c .", "c:", ...autoexec, "",
+        "[autoexec]", "@echo off", "mount c .", "c:", "SETDATE", ...autoexec, "",
     ].join("\n");
 }
 
@@ -103,7 +110,8 @@ class Session {
 
     async start(confText, files) {
         // Each file goes in as a fresh Uint8Array: a Buffer's .buffer is a shared pool.
-        const init = [confText, ...files.map(([p, c]) => ({ path: p, contents: new Uint8Array(c) }))];
+        const init = [confText, ...[...files, ["SETDATE.COM", setDateProgram()]]
+            .map(([p, c]) => ({ path: p, contents: new Uint8Array(c) }))];
         this.ci = await emulators.dosboxXNode(init);
         const events = this.ci.events();
         // The console comes in whole lines, byte for byte (a lone LF stays one).
