@@ -1,10 +1,12 @@
-// KEYQUILL.EXE in DOSBox-X onto a blank floppy image mounted as A:. This
+// KEYQUILL.EXE in DOSBox-X onto a blank floppy image mounted as A:: its
+// transcript byte for byte, and the files it wrote. This
 // DOS honours the set-date-and-time call on an image, so the four files
 // read back with mtools carry the installer's fixed stamps to the second,
 // besides this build's exact bytes, in writing order.
 "use strict";
 const fs = require("fs");
 const path = require("path");
+const { execFileSync } = require("child_process");
 const x = require("./dosboxx_run");
 const floppy = require("./floppy");
 
@@ -14,6 +16,12 @@ const STAMPS = [
     ["KEYQUILL.DOC", "1987-07-18 18:17:10", 0x9225, 0x0ef2],
     ["PRINTDOC.BAT", "1987-07-17 23:36:20", 0xbc8a, 0x0ef1],
 ];
+
+// The installer's texts are kept once, beside the DOSBox scenarios.
+function expectedTranscript() {
+    return execFileSync("python3", ["-c", "import sys, installer_expect as x; sys.stdout.buffer.write(x.SUCCESS)"],
+                        { cwd: path.join(x.SOURCE, "tests", "dosbox"), env: { ...process.env, PYTHONDONTWRITEBYTECODE: "1" } });
+}
 
 x.requireBuilt("KEYQUILL.EXE");
 const started = Date.now();
@@ -25,14 +33,17 @@ const carried = {
 };
 
 (async () => {
-    const { levels, img } = await x.session(async (s) => {
+    const { outputs, levels, img } = await x.session(async (s) => {
         const r = await x.runBatch(s, [{ line: "KEYQUILL", input: "\r\r" }, { line: "imgmount -u a" }],
             [["KEYQUILL.EXE", x.image("KEYQUILL.EXE")], ["a.img", x.blankFloppy()]],
             { before: ["imgmount a a.img -t floppy"] });
-        return { levels: r.levels, img: await s.readFile("a.img") };
+        return { outputs: r.outputs, levels: r.levels, img: await s.readFile("a.img") };
     });
     const problems = [];
     if (levels[0] !== 0) problems.push(`KEYQUILL ended with ERRORLEVEL ${levels[0]}, expected 0`);
+    if (!outputs[0] || !outputs[0].equals(expectedTranscript())) {
+        problems.push(`KEYQUILL printed ${JSON.stringify(String(outputs[0]))}`);
+    }
 
     const entries = floppy.rootEntries(img);
     const names = entries.map((e) => e.name);
