@@ -7,11 +7,15 @@ const { spawnSync } = require("child_process");
 
 const TRAPPED = 3;   // as dosboxx_run.js ends a trapped run
 const RETRIES = 3;
+const LIMIT_MS = 120000;   // one attempt; CTest allows 300 s for all of them
 const [scenario, ...args] = process.argv.slice(2);
 
 for (let attempt = 0; ; attempt++) {
-    const run = spawnSync(process.execPath, [scenario, ...args], { stdio: ["ignore", "pipe", "inherit"], encoding: "latin1" });
+    // A wasm loop that never yields would stop the scenario's own timers: kill it from here.
+    const run = spawnSync(process.execPath, [scenario, ...args], { stdio: ["ignore", "pipe", "inherit"], encoding: "latin1",
+                                                                   timeout: LIMIT_MS, killSignal: "SIGKILL" });
     process.stdout.write(run.stdout || "");
+    if (run.signal) console.log(`${scenario} killed (${run.signal}) after ${LIMIT_MS / 1000} s`);
     const trap = run.status === TRAPPED && /^DOSBox(-X)? trapped: /m.test(run.stdout || "");
     if (!trap || attempt === RETRIES) {
         process.exit(run.status === null ? 1 : run.status);
