@@ -72,7 +72,8 @@ function blankFloppy(files = []) {
 
 // DOSBox-X starts on 1998-07-24. Its DATE command traps the wasm build
 // often (in the text it prints), so today's date is set by a 16-byte
-// program instead: INT 21h function 2Bh, then function 4Ch.
+// program instead: INT 21h function 2Bh, then function 4Ch. For the same
+// reason MOUNT and IMGMOUNT print to NUL.
 function setDateProgram(now = new Date()) {
     const year = now.getFullYear();
     return Buffer.from([0xb4, 0x2b, 0xb9, year & 0xff, year >> 8, 0xb6, now.getMonth() + 1, 0xb2, now.getDate(),
@@ -91,7 +92,7 @@ function conf(autoexec, { machine = "svga_s3" } = {}) {
         "[speaker]", "pcspeaker=false",
         "[midi]", "mpu401=none",
         "[dos]", "xms=true", "ems=true", "umb=true",
-        "[autoexec]", "@echo off", "mount c .", "c:", "SETDATE", ...autoexec, "",
+        "[autoexec]", "@echo off", "mount c . >NUL", "c:", "SETDATE", ...autoexec, "",
     ].join("\n");
 }
 

@@ -73,9 +73,9 @@ const started = Date.now();
     // The data file takes the source file's date and time: a 1990 stamp on A:.
     const stamped = new Date(1990, 4, 17, 9, 30, 44);
     const img = await x.session(async (s) => {
-        await x.runBatch(s, [{ line: "COMPILER A:\\SIX.SRC A:\\SIX.KEY" }, { line: "imgmount -u a" }],
+        await x.runBatch(s, [{ line: "COMPILER A:\\SIX.SRC A:\\SIX.KEY" }, { line: "imgmount -u a >NUL" }],
             [["COMPILER.COM", x.image("COMPILER.COM")], ["a.img", x.blankFloppy([["SIX.SRC", SOURCES[0][1], stamped]])]],
-            { before: ["imgmount a a.img -t floppy"] });
+            { before: ["imgmount a a.img -t floppy >NUL"] });
         return s.readFile("a.img");
     });
     const entries = floppy.rootEntries(img);

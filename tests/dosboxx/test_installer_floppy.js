@@ -34,9 +34,9 @@ const carried = {
 
 (async () => {
     const { outputs, levels, img } = await x.session(async (s) => {
-        const r = await x.runBatch(s, [{ line: "KEYQUILL", input: "\r\r" }, { line: "imgmount -u a" }],
+        const r = await x.runBatch(s, [{ line: "KEYQUILL", input: "\r\r" }, { line: "imgmount -u a >NUL" }],
             [["KEYQUILL.EXE", x.image("KEYQUILL.EXE")], ["a.img", x.blankFloppy()]],
-            { before: ["imgmount a a.img -t floppy"] });
+            { before: ["imgmount a a.img -t floppy >NUL"] });
         return { outputs: r.outputs, levels: r.levels, img: await s.readFile("a.img") };
     });
     const problems = [];
