@@ -41,7 +41,8 @@ struct NamedKey {
     uint8_t key_number;
 };
 
-// Table order decides nothing but the search order; aliases share a number.
+// The table's order, the listing's, decides no lookup: every name is unique.
+// Aliases share a number.
 inline constexpr NamedKey expression_keys[] = {
     {"CTRLA", 0}, {"CTRLB", 1}, {"CTRLC", 2}, {"CTRLD", 3}, {"CTRLE", 4}, {"CTRLF", 5},
     {"CTRLG", 6}, {"CTRLH", 7}, {"CTRLI", 8}, {"CTRLJ", 9}, {"CTRLK", 10}, {"CTRLL", 11},
@@ -110,37 +111,103 @@ constexpr StoredName stored_name(const char* name)
     return StoredName{0, 0};
 }
 
+// The packed table groups the names by stored length, shortest first: each
+// group is a header (the length, the count of names), then its names, each
+// followed by its key number. A lookup compares only the names of the text's
+// own length and skips every other group at once; no name needs a terminator.
+constexpr size_t stored_length(const NamedKey& key)
+{
+    StoredName stored = stored_name(key.name);
+    return (stored.prefix ? 1 : 0) + name_length(key.name) - stored.skipped;
+}
+
+// The stored bytes of `name` into `out`; their count.
+constexpr size_t store_name(const char* name, uint8_t* out)
+{
+    StoredName stored = stored_name(name);
+    size_t n = 0;
+    if (stored.prefix) out[n++] = stored.prefix;
+    for (const char* c = name + stored.skipped; *c; ++c) out[n++] = uint8_t(*c);
+    return n;
+}
+
+inline constexpr size_t key_count = sizeof expression_keys / sizeof expression_keys[0];
+
+// The names in packed order: by stored length, in list order within one.
+constexpr std::array<uint8_t, key_count> packed_order()
+{
+    std::array<uint8_t, key_count> order{};
+    for (size_t i = 0; i < key_count; ++i) order[i] = uint8_t(i);
+    for (size_t i = 1; i < key_count; ++i)
+        for (size_t j = i; j > 0; --j) {
+            const NamedKey& a = expression_keys[order[j - 1]];
+            const NamedKey& b = expression_keys[order[j]];
+            size_t la = stored_length(a), lb = stored_length(b);
+            if (la <= lb) break;
+            uint8_t t = order[j - 1];
+            order[j - 1] = order[j];
+            order[j] = t;
+        }
+    return order;
+}
+
+constexpr size_t group_count()
+{
+    size_t groups = 0, last = 0;
+    for (uint8_t i : packed_order())
+        if (size_t n = stored_length(expression_keys[i]); n != last) ++groups, last = n;
+    return groups;
+}
+
 constexpr size_t packed_size()
 {
-    size_t size = 1;
-    for (const NamedKey& key : expression_keys) {
-        StoredName stored = stored_name(key.name);
-        size += (stored.prefix ? 1 : 0) + name_length(key.name) - stored.skipped + 2;
-    }
+    size_t size = 1 + 2 * group_count();
+    for (const NamedKey& key : expression_keys) size += stored_length(key) + 1;
     return size;
 }
 
-constexpr std::array<uint8_t, packed_size()> pack()
+struct Packed {
+    std::array<uint8_t, packed_size()> table;
+    std::array<uint16_t, key_count> place;  // where each name, in list order, is stored
+};
+
+constexpr Packed pack()
 {
-    std::array<uint8_t, packed_size()> table{};
-    size_t at = 0;
-    for (const NamedKey& key : expression_keys) {
-        StoredName stored = stored_name(key.name);
-        if (stored.prefix) table[at++] = stored.prefix;
-        for (const char* c = key.name + stored.skipped; *c; ++c) table[at++] = uint8_t(*c);
-        table[at++] = 0;
-        table[at++] = key.key_number;
+    Packed packed{};
+    size_t at = 0, group_at = 0, last = 0;
+    for (uint8_t i : packed_order()) {
+        const NamedKey& key = expression_keys[i];
+        size_t n = stored_length(key);
+        if (n != last) {
+            group_at = at;
+            packed.table[at++] = uint8_t(n);
+            packed.table[at++] = 0;
+            last = n;
+        }
+        ++packed.table[group_at + 1];
+        packed.place[i] = uint16_t(at);
+        at += store_name(key.name, packed.table.data() + at);
+        packed.table[at++] = key.key_number;
     }
-    table[at] = expression_key_table_end;
-    return table;
+    packed.table[at] = expression_key_table_end;
+    return packed;
 }
+
+inline constexpr Packed packed = pack();
 
 }  // namespace detail
 
-inline constexpr uint8_t expression_key_count = sizeof detail::expression_keys / sizeof detail::expression_keys[0];
+inline constexpr uint8_t expression_key_count = detail::key_count;
 
-// `expression key table`, packed as the scanner reads it: each entry is the
-// stored name, a 0 byte and the key number; a byte FFh follows the last entry.
-inline constexpr std::array<uint8_t, detail::packed_size()> expression_key_table = detail::pack();
+// `expression key table`, packed as the scanner reads it: groups of names of
+// one stored length (see detail::pack); a byte FFh follows the last group.
+inline constexpr std::array<uint8_t, detail::packed_size()> expression_key_table = detail::packed.table;
+
+// Where entry `index` of the table's own order (the listing's) is stored in
+// expression_key_table: its stored name, then its key number.
+inline constexpr uint16_t expression_key_place(uint8_t index)
+{
+    return detail::packed.place[index];
+}
 
 }  // namespace keyquill::compiler

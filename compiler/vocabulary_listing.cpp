@@ -13,14 +13,27 @@ struct DecodedTable {
 
     DecodedTable()
     {
-        const uint8_t* entry = expression_key_table.data();
         for (uint8_t i = 0; i < expression_key_count; ++i) {
-            for (; *entry; ++entry) {
-                if (*entry & prefix_byte) names[i] += name_prefixes + (*entry & ~prefix_byte);
-                else names[i] += char(*entry);
+            const uint8_t* entry = expression_key_table.data() + expression_key_place(i);
+            // The stored length is the group's; its header precedes the group.
+            uint8_t length = group_length(entry);
+            for (uint8_t k = 0; k < length; ++k) {
+                if (entry[k] & prefix_byte) names[i] += name_prefixes + (entry[k] & ~prefix_byte);
+                else names[i] += char(entry[k]);
             }
-            key_numbers[i] = entry[1];
-            entry += 2;
+            key_numbers[i] = entry[length];
+        }
+    }
+
+    // The stored length of the names of the group that holds `entry`.
+    static uint8_t group_length(const uint8_t* entry)
+    {
+        const uint8_t* group = expression_key_table.data();
+        for (;;) {
+            uint8_t length = group[0], count = group[1];
+            const uint8_t* end = group + 2 + count * (length + 1);
+            if (entry < end) return length;
+            group = end;
         }
     }
 };
