@@ -54,7 +54,9 @@ uint16_t next_character(Compilation& c, ReadMode mode)
         if (r.end_of_file) return end_of_file_mark;
         uint8_t ch = r.buffer[r.position];
         bool tab_in_place = false;
-        if (ch == tab) {
+        if (mode == ReadMode::comment && ch != tab && ch != line_feed && ch != '{') {
+            ch = 0;  // between expression keys nothing else matters
+        } else if (ch == tab) {
             // The TAB stays in place until its eighth blank has been given.
             if (r.tab_count) {
                 --r.tab_count;
@@ -70,7 +72,7 @@ uint16_t next_character(Compilation& c, ReadMode mode)
         } else if (ch < first_printable || ch == del || ch == dropped_ff) {
             ch = 0;
         }
-        if (ch && mode == ReadMode::key_name) ch = key_name_character(ch);
+        if (ch && mode != ReadMode::text) ch = key_name_character(ch);
         if (!tab_in_place) {
             // Taking the block's last character reads the next block at once.
             if (r.position == block_size - 1) {

@@ -10,6 +10,7 @@ struct Compilation;
 enum class ReadMode : uint8_t {
     text,      // macro bodies: every printable character as it stands
     key_name,  // expression keys: name characters and braces, letters upper-cased
+    comment,   // outside macro bodies: only the "{" that opens an expression key
 };
 
 inline constexpr uint16_t block_size = 256;

@@ -25,51 +25,43 @@ KeyWord scan_expression_key(Compilation& c)
     return look_up_expression_key(c, expression_key_table.data());
 }
 
-namespace {
-
-// The expression text in the table's stored form (a leading CTRL, ALT, SHIFT
-// or NUMERIC as its prefix byte, as detail::store_name packs the names); its
-// length.
-uint8_t stored_text(const char* text, uint8_t* stored)
+KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
 {
-    uint8_t* out = stored;
+    // The text as the table stores it: the prefix byte of a leading CTRL,
+    // ALT, SHIFT or NUMERIC (or 0), and the rest.
+    const char* rest = c.scanner.expression_text;
+    uint8_t prefix = 0;
     for (uint8_t offset = 0; offset < sizeof name_prefixes;) {
         const char* part = name_prefixes + offset;
         uint8_t n = 0;
-        while (part[n] && part[n] == text[n]) ++n;
+        while (part[n] && part[n] == rest[n]) ++n;
         if (!part[n]) {
-            *out++ = uint8_t(prefix_byte | offset);
-            text += n;
+            prefix = uint8_t(prefix_byte | offset);
+            rest += n;
             break;
         }
         while (part[n]) ++n;
         offset = uint8_t(offset + n + 1);
     }
-    while (*text) *out++ = uint8_t(*text++);
-    return uint8_t(out - stored);
-}
+    uint8_t length = 0;
+    while (rest[length]) ++length;
 
-}  // namespace
-
-KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
-{
-    uint8_t stored[expression_text_limit];
-    uint8_t length = stored_text(c.scanner.expression_text, stored);
     while (*table != expression_key_table_end) {
         uint8_t size = table[0];
-        uint8_t count = table[1];
+        uint8_t count = table[2];
         // A stored name must end within 16 bytes; anything else is a damaged table.
         if (size >= expression_text_limit) {
             set_internal_error(c, check_table_name);
             return 0;
         }
-        table += 2;
+        bool own_group = size == length && table[1] == prefix;
+        table += detail::group_header_size;
         uint8_t stride = uint8_t(size + 1);
-        if (size == length) {
+        if (own_group) {
             const uint8_t* entry = table;
             for (uint8_t left = count; left; --left, entry += stride) {
                 uint8_t k = 0;
-                while (k < size && entry[k] == stored[k]) ++k;
+                while (k < size && entry[k] == uint8_t(rest[k])) ++k;
                 if (k == size) return key_number_word(entry[size]);
             }
         }

@@ -111,39 +111,29 @@ constexpr StoredName stored_name(const char* name)
     return StoredName{0, 0};
 }
 
-// The packed table groups the names by stored length, shortest first: each
-// group is a header (the length, the count of names), then its names, each
-// followed by its key number. A lookup compares only the names of the text's
-// own length and skips every other group at once; no name needs a terminator.
-constexpr size_t stored_length(const NamedKey& key)
+// The packed table groups the names by their prefix byte (or none) and the
+// length of the rest: each group is a header (that length, the prefix byte
+// or 0, the count of names), then the rest of each name followed by its key
+// number. A lookup compares only the names of the text's own group and skips
+// every other group at once; no name needs a terminator or its prefix byte.
+inline constexpr uint8_t group_header_size = 3;
+
+// A group as one number, prefix above length, to sort and compare by.
+constexpr size_t group_of(const NamedKey& key)
 {
     StoredName stored = stored_name(key.name);
-    return (stored.prefix ? 1 : 0) + name_length(key.name) - stored.skipped;
-}
-
-// The stored bytes of `name` into `out`; their count.
-constexpr size_t store_name(const char* name, uint8_t* out)
-{
-    StoredName stored = stored_name(name);
-    size_t n = 0;
-    if (stored.prefix) out[n++] = stored.prefix;
-    for (const char* c = name + stored.skipped; *c; ++c) out[n++] = uint8_t(*c);
-    return n;
+    return size_t(stored.prefix) << 8 | (name_length(key.name) - stored.skipped);
 }
 
 inline constexpr size_t key_count = sizeof expression_keys / sizeof expression_keys[0];
 
-// The names in packed order: by stored length, in list order within one.
+// The names in packed order: by group, in list order within one.
 constexpr std::array<uint8_t, key_count> packed_order()
 {
     std::array<uint8_t, key_count> order{};
     for (size_t i = 0; i < key_count; ++i) order[i] = uint8_t(i);
     for (size_t i = 1; i < key_count; ++i)
-        for (size_t j = i; j > 0; --j) {
-            const NamedKey& a = expression_keys[order[j - 1]];
-            const NamedKey& b = expression_keys[order[j]];
-            size_t la = stored_length(a), lb = stored_length(b);
-            if (la <= lb) break;
+        for (size_t j = i; j > 0 && group_of(expression_keys[order[j - 1]]) > group_of(expression_keys[order[j]]); --j) {
             uint8_t t = order[j - 1];
             order[j - 1] = order[j];
             order[j] = t;
@@ -155,20 +145,20 @@ constexpr size_t group_count()
 {
     size_t groups = 0, last = 0;
     for (uint8_t i : packed_order())
-        if (size_t n = stored_length(expression_keys[i]); n != last) ++groups, last = n;
+        if (size_t g = group_of(expression_keys[i]); g != last) ++groups, last = g;
     return groups;
 }
 
 constexpr size_t packed_size()
 {
-    size_t size = 1 + 2 * group_count();
-    for (const NamedKey& key : expression_keys) size += stored_length(key) + 1;
+    size_t size = 1 + group_header_size * group_count();
+    for (const NamedKey& key : expression_keys) size += (group_of(key) & 0xFF) + 1;
     return size;
 }
 
 struct Packed {
     std::array<uint8_t, packed_size()> table;
-    std::array<uint16_t, key_count> place;  // where each name, in list order, is stored
+    std::array<uint16_t, key_count> place;  // where each name's rest, in list order, is stored
 };
 
 constexpr Packed pack()
@@ -177,16 +167,17 @@ constexpr Packed pack()
     size_t at = 0, group_at = 0, last = 0;
     for (uint8_t i : packed_order()) {
         const NamedKey& key = expression_keys[i];
-        size_t n = stored_length(key);
-        if (n != last) {
+        size_t group = group_of(key);
+        if (group != last) {
             group_at = at;
-            packed.table[at++] = uint8_t(n);
+            packed.table[at++] = uint8_t(group);
+            packed.table[at++] = uint8_t(group >> 8);
             packed.table[at++] = 0;
-            last = n;
+            last = group;
         }
-        ++packed.table[group_at + 1];
+        ++packed.table[group_at + 2];
         packed.place[i] = uint16_t(at);
-        at += store_name(key.name, packed.table.data() + at);
+        for (const char* c = key.name + stored_name(key.name).skipped; *c; ++c) packed.table[at++] = uint8_t(*c);
         packed.table[at++] = key.key_number;
     }
     packed.table[at] = expression_key_table_end;
@@ -200,11 +191,11 @@ inline constexpr Packed packed = pack();
 inline constexpr uint8_t expression_key_count = detail::key_count;
 
 // `expression key table`, packed as the scanner reads it: groups of names of
-// one stored length (see detail::pack); a byte FFh follows the last group.
+// one prefix and length (see detail::pack); a byte FFh follows the last group.
 inline constexpr std::array<uint8_t, detail::packed_size()> expression_key_table = detail::packed.table;
 
 // Where entry `index` of the table's own order (the listing's) is stored in
-// expression_key_table: its stored name, then its key number.
+// expression_key_table: the rest of its name, then its key number.
 inline constexpr uint16_t expression_key_place(uint8_t index)
 {
     return detail::packed.place[index];

@@ -15,24 +15,21 @@ struct DecodedTable {
     {
         for (uint8_t i = 0; i < expression_key_count; ++i) {
             const uint8_t* entry = expression_key_table.data() + expression_key_place(i);
-            // The stored length is the group's; its header precedes the group.
-            uint8_t length = group_length(entry);
-            for (uint8_t k = 0; k < length; ++k) {
-                if (entry[k] & prefix_byte) names[i] += name_prefixes + (entry[k] & ~prefix_byte);
-                else names[i] += char(entry[k]);
-            }
+            const uint8_t* group = group_holding(entry);
+            uint8_t length = group[0];
+            if (group[1]) names[i] = name_prefixes + (group[1] & ~prefix_byte);
+            names[i].append(reinterpret_cast<const char*>(entry), length);
             key_numbers[i] = entry[length];
         }
     }
 
-    // The stored length of the names of the group that holds `entry`.
-    static uint8_t group_length(const uint8_t* entry)
+    // The header of the group that holds `entry`.
+    static const uint8_t* group_holding(const uint8_t* entry)
     {
         const uint8_t* group = expression_key_table.data();
         for (;;) {
-            uint8_t length = group[0], count = group[1];
-            const uint8_t* end = group + 2 + count * (length + 1);
-            if (entry < end) return length;
+            const uint8_t* end = group + detail::group_header_size + group[2] * (group[0] + 1);
+            if (entry < end) return group;
             group = end;
         }
     }
