@@ -10,3 +10,4 @@
 #include "compiler/driver_command_tail.cpp"
 #include "compiler/driver_texts.cpp"
 #include "compiler/driver.cpp"
+#include "dos/file_identity.cpp"

@@ -53,10 +53,15 @@ uint16_t next_character(Compilation& c, ReadMode mode)
     for (;;) {
         if (r.end_of_file) return end_of_file_mark;
         uint8_t ch = r.buffer[r.position];
+        // Between expression keys nothing but "{", TAB and line feeds matters;
+        // the block's last character has its read to make.
+        if (mode == ReadMode::comment && ch != '{' && ch != tab && ch != line_feed &&
+            r.position != block_size - 1) {
+            ++r.position;
+            continue;
+        }
         bool tab_in_place = false;
-        if (mode == ReadMode::comment && ch != tab && ch != line_feed && ch != '{') {
-            ch = 0;  // between expression keys nothing else matters
-        } else if (ch == tab) {
+        if (ch == tab) {
             // The TAB stays in place until its eighth blank has been given.
             if (r.tab_count) {
                 --r.tab_count;
