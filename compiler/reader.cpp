@@ -52,14 +52,21 @@ uint16_t next_character(Compilation& c, ReadMode mode)
     Reader& r = c.reader;
     for (;;) {
         if (r.end_of_file) return end_of_file_mark;
-        uint8_t ch = r.buffer[r.position];
-        // Between expression keys nothing but "{", TAB and line feeds matters;
-        // the block's last character has its read to make.
-        if (mode == ReadMode::comment && ch != '{' && ch != tab && ch != line_feed &&
-            r.position != block_size - 1) {
-            ++r.position;
-            continue;
+        if (mode == ReadMode::comment) {
+            // Between expression keys only "{", TAB and line feeds matter:
+            // pass over the rest of the block but its last character (whose
+            // taking reads the next), the place and line count in registers.
+            uint8_t at = r.position;
+            uint16_t line = r.line;
+            for (; at != block_size - 1; ++at) {
+                uint8_t ch = r.buffer[at];
+                if (ch == '{' || ch == tab) break;
+                if (ch == line_feed) ++line;
+            }
+            r.position = at;
+            r.line = line;
         }
+        uint8_t ch = r.buffer[r.position];
         bool tab_in_place = false;
         if (ch == tab) {
             // The TAB stays in place until its eighth blank has been given.

@@ -31,17 +31,16 @@ KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
     // ALT, SHIFT or NUMERIC (or 0), and the rest.
     const char* rest = c.scanner.expression_text;
     uint8_t prefix = 0;
-    for (uint8_t offset = 0; offset < sizeof name_prefixes;) {
-        const char* part = name_prefixes + offset;
-        uint8_t n = 0;
-        while (part[n] && part[n] == rest[n]) ++n;
-        if (!part[n]) {
-            prefix = uint8_t(prefix_byte | offset);
-            rest += n;
+    for (const char* part = name_prefixes; part < name_prefixes + sizeof name_prefixes; ++part) {
+        const char* start = part;
+        const char* text = rest;
+        while (*part && *part == *text) ++part, ++text;
+        if (!*part) {
+            prefix = uint8_t(prefix_byte | (start - name_prefixes));
+            rest = text;
             break;
         }
-        while (part[n]) ++n;
-        offset = uint8_t(offset + n + 1);
+        while (*part) ++part;
     }
     uint8_t length = 0;
     while (rest[length]) ++length;
