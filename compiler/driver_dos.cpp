@@ -7,6 +7,7 @@
 #include "compiler/scanner.cpp"
 #include "compiler/output.cpp"
 #include "compiler/compile_loop.cpp"
+#include "compiler/body_run_single.cpp"
 #include "compiler/driver_command_tail.cpp"
 #include "compiler/driver_texts.cpp"
 #include "compiler/driver.cpp"

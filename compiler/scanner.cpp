@@ -31,20 +31,22 @@ KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
     // ALT, SHIFT or NUMERIC (or 0), and the rest.
     const char* rest = c.scanner.expression_text;
     uint8_t prefix = 0;
-    for (const char* part = name_prefixes; part < name_prefixes + sizeof name_prefixes; ++part) {
-        const char* start = part;
+    for (uint8_t start : detail::prefix_starts) {
+        const char* part = name_prefixes + start;
         const char* text = rest;
         while (*part && *part == *text) ++part, ++text;
         if (!*part) {
-            prefix = uint8_t(prefix_byte | (start - name_prefixes));
+            prefix = uint8_t(prefix_byte | start);
             rest = text;
             break;
         }
-        while (*part) ++part;
     }
     uint8_t length = 0;
     while (rest[length]) ++length;
+    const uint16_t wanted = uint16_t(prefix << 8 | length);
 
+    // The groups ascend by prefix byte, then by length: the walk ends at the
+    // first group beyond the text's own.
     while (*table != expression_key_table_end) {
         uint8_t size = table[0];
         uint8_t count = table[2];
@@ -53,10 +55,11 @@ KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
             set_internal_error(c, check_table_name);
             return 0;
         }
-        bool own_group = size == length && table[1] == prefix;
+        uint16_t group = uint16_t(table[1] << 8 | size);
+        if (group > wanted) break;
         table += detail::group_header_size;
         uint8_t stride = uint8_t(size + 1);
-        if (own_group) {
+        if (group == wanted) {
             const uint8_t* entry = table;
             for (uint8_t left = count; left; --left, entry += stride) {
                 uint8_t k = 0;

@@ -104,6 +104,17 @@ struct StoredName {
     size_t skipped;  // characters the prefix byte stands for
 };
 
+// Where each prefix starts in name_prefixes.
+inline constexpr uint8_t prefix_count = 4;
+constexpr std::array<uint8_t, prefix_count> find_prefix_starts()
+{
+    std::array<uint8_t, prefix_count> starts{};
+    for (size_t offset = 0, i = 0; offset < sizeof name_prefixes - 1; offset += name_length(name_prefixes + offset) + 1)
+        starts[i++] = uint8_t(offset);
+    return starts;
+}
+inline constexpr std::array<uint8_t, prefix_count> prefix_starts = find_prefix_starts();
+
 constexpr StoredName stored_name(const char* name)
 {
     for (size_t offset = 0; offset < sizeof name_prefixes - 1; offset += name_length(name_prefixes + offset) + 1)
