@@ -48,9 +48,10 @@ inline Run compile_in_memory(const std::string& text)
     return Run{c.diagnostics.error_count, c.output.count};
 }
 
-// A realistic source of about `bytes` bytes: the settings, then 50 macros,
-// each with a comment of its own, a body of text and keys, and comment lines
-// between them; bodies and comments grow with the size alike.
+// A realistic source of about `bytes` bytes: the settings, then 50 macros
+// (fewer below 8 KB, where 50 with a body each do not fit: one per 160
+// bytes), each with a comment of its own, a body of text and keys, and
+// comment lines between them; bodies and comments grow with the size alike.
 inline std::string realistic_source(size_t bytes)
 {
     static const char* const keys[50] = {
@@ -62,18 +63,20 @@ inline std::string realistic_source(size_t bytes)
     const std::string head = "{BREAK}={ON}\r\n{MACROTOGGLE}={ALT F10}\r\n";
     const std::string body = "cd \\work{ENTER}\tdir /w *.txt{ENTER}copy a:*.* b: /v{enter}{F3}{Home}";
     const std::string comment = "; this line is comment: {F5} {Ctrl_A} and {ENTER} are passed over\r\n";
+    size_t macros = std::min<size_t>(50, std::max<size_t>(1, bytes / 160));
     // Per macro: its key and comment, then bodies and comment lines in about
     // equal parts.
-    size_t per_macro = bytes > head.size() ? (bytes - head.size()) / 50 : 0;
+    size_t per_macro = bytes > head.size() ? (bytes - head.size()) / macros : 0;
     size_t share = per_macro / 2;
     std::string s = head;
-    for (const char* key : keys) {
+    for (size_t m = 0; m < macros; ++m) {
         size_t start = s.size();
-        s += std::string("{KEY}={") + key + "}  the macro on " + key + "\r\n{START}";
+        s += std::string("{KEY}={") + keys[m] + "} the macro on " + keys[m] + "\r\n{START}";
         for (size_t n = 0; n + body.size() <= share || n == 0; n += body.size()) s += body;
         s += "{STOP}\r\n";
         while (s.size() - start + comment.size() <= per_macro) s += comment;
     }
+    while (s.size() + comment.size() <= bytes) s += comment;
     return s;
 }
 

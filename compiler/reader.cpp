@@ -10,7 +10,8 @@ constexpr uint8_t first_printable = 0x1C;
 constexpr uint8_t del = 0x7F;
 constexpr uint8_t dropped_ff = 0xFF;
 
-bool read_block(Compilation& c)
+// Out of line: next_character's common path then saves no registers.
+[[gnu::noinline]] bool read_block(Compilation& c)
 {
     Reader& r = c.reader;
     if (r.end_of_file) return true;
