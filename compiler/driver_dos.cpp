@@ -5,6 +5,7 @@
 #include "compiler/diagnostics.cpp"
 #include "compiler/vocabulary.cpp"
 #include "compiler/scanner.cpp"
+#include "compiler/name_run_single.cpp"
 #include "compiler/output.cpp"
 #include "compiler/compile_loop.cpp"
 #include "compiler/body_run_single.cpp"

@@ -30,16 +30,6 @@ constexpr uint8_t dropped_ff = 0xFF;
     return true;
 }
 
-// Name characters survive key-name mode: * + , - . / digits = A-Z [ \ ] a-z {
-// and }; small letters come out as capitals.
-uint8_t key_name_character(uint8_t ch)
-{
-    if ((ch >= 0x2A && ch <= 0x39) || ch == '=' || (ch >= 'A' && ch <= ']') || ch == '{' ||
-        ch == '}')
-        return ch;
-    if (ch >= 'a' && ch <= 'z') return uint8_t(ch - 0x20);
-    return 0;
-}
 
 }  // namespace
 

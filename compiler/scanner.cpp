@@ -1,4 +1,5 @@
 #include "compiler/compilation.hpp"
+#include "compiler/name_run.hpp"
 
 namespace keyquill::compiler {
 
@@ -7,6 +8,7 @@ KeyWord scan_expression_key(Compilation& c)
     char* text = c.scanner.expression_text;
     uint8_t length = 0;
     for (;;) {
+        length = take_name_run(c, text, length);
         text[length] = 0;
         uint16_t ch = next_character(c, ReadMode::key_name);
         if (ch == read_failed) return 0;

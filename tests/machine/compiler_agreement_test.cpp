@@ -1,7 +1,8 @@
 // COMPILER.COM in the emulated PC and the host compiler core agree byte for
-// byte on bodies that stress how body text is taken (one character at a
-// time in COMPILER.COM, in runs on the host): TABs, line feeds and dropped
-// bytes at block ends, output-buffer writes, and the output limit.
+// byte on sources that stress how body text and key names are taken (one
+// character at a time in COMPILER.COM, in runs on the host): TABs, line
+// feeds and dropped bytes at block ends, names split over lines and blocks,
+// names of 15 and 16 characters, output-buffer writes, the output limit.
 #include <gtest/gtest.h>
 #include <deque>
 #include <string>
@@ -117,6 +118,13 @@ std::vector<AgreementCase> cases()
     for (int shift : {0, 1, 7, 100, 229, 230, 231, 255})
         rows.push_back({"mixed_shift_", body_source(mixed_body(3000, shift))});
     rows.push_back({"tabs_only_", body_source(std::string(700, '\t'))});
+    const std::string key_names = "{ctrl\ta}{Alt\r\nF10}{F 1 0}{abcdefghijklmnopq}{ctrlcursorright}{x_y}";
+    for (int shift : {0, 3, 11, 40})
+        rows.push_back({"names_shift_", body_source(std::string(size_t(shift), 'n') + [&] {
+                            std::string many;
+                            while (many.size() < 2000) many += key_names;
+                            return many;
+                        }())});
     rows.push_back({"keys_between_", body_source(mixed_body(600, 3) + "{ENTER}" + mixed_body(900, 5) + "{F1}z")});
     // 32,767 key words reach the output limit: "Data file now too big."
     rows.push_back({"output_limit_", body_source(std::string(32766, 'a') + "\t")});
