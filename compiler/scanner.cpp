@@ -51,7 +51,6 @@ KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
     // first group beyond the text's own.
     while (*table != expression_key_table_end) {
         uint8_t size = table[0];
-        uint8_t count = table[2];
         // A stored name must end within 16 bytes; anything else is a damaged table.
         if (size >= expression_text_limit) {
             set_internal_error(c, check_table_name);
@@ -59,17 +58,15 @@ KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
         }
         uint16_t group = uint16_t(table[1] << 8 | size);
         if (group > wanted) break;
-        table += detail::group_header_size;
-        uint8_t stride = uint8_t(size + 1);
+        const uint8_t* entry = table + detail::group_header_size;
+        table = entry + table[2];
         if (group == wanted) {
-            const uint8_t* entry = table;
-            for (uint8_t left = count; left; --left, entry += stride) {
+            for (; entry != table; entry += size + 1) {
                 uint8_t k = 0;
                 while (k < size && entry[k] == uint8_t(rest[k])) ++k;
                 if (k == size) return key_number_word(entry[size]);
             }
         }
-        table += count * stride;
     }
     set_error(c, error_key_not_found);
     return 0;

@@ -124,7 +124,7 @@ constexpr StoredName stored_name(const char* name)
 
 // The packed table groups the names by their prefix byte (or none) and the
 // length of the rest: each group is a header (that length, the prefix byte
-// or 0, the count of names), then the rest of each name followed by its key
+// or 0, the bytes of its names), then the rest of each name followed by its key
 // number. A lookup compares only the names of the text's own group and skips
 // every other group at once; no name needs a terminator or its prefix byte.
 inline constexpr uint8_t group_header_size = 3;
@@ -160,6 +160,20 @@ constexpr size_t group_count()
     return groups;
 }
 
+// The bytes of each group's names: a header holds them in one byte.
+constexpr bool groups_fit_their_headers()
+{
+    size_t bytes = 0, last = 0;
+    for (uint8_t i : packed_order()) {
+        size_t g = group_of(expression_keys[i]);
+        if (g != last) bytes = 0, last = g;
+        bytes += (g & 0xFF) + 1;
+        if (bytes > 0xFF) return false;
+    }
+    return true;
+}
+static_assert(groups_fit_their_headers(), "a group of names grew beyond what its header can count");
+
 constexpr size_t packed_size()
 {
     size_t size = 1 + group_header_size * group_count();
@@ -179,6 +193,7 @@ constexpr Packed pack()
     for (uint8_t i : packed_order()) {
         const NamedKey& key = expression_keys[i];
         size_t group = group_of(key);
+        size_t n = group & 0xFF;
         if (group != last) {
             group_at = at;
             packed.table[at++] = uint8_t(group);
@@ -186,7 +201,7 @@ constexpr Packed pack()
             packed.table[at++] = 0;
             last = group;
         }
-        ++packed.table[group_at + 2];
+        packed.table[group_at + 2] = uint8_t(packed.table[group_at + 2] + n + 1);
         packed.place[i] = uint16_t(at);
         for (const char* c = key.name + stored_name(key.name).skipped; *c; ++c) packed.table[at++] = uint8_t(*c);
         packed.table[at++] = key.key_number;

@@ -28,7 +28,7 @@ struct DecodedTable {
     {
         const uint8_t* group = expression_key_table.data();
         for (;;) {
-            const uint8_t* end = group + detail::group_header_size + group[2] * (group[0] + 1);
+            const uint8_t* end = group + detail::group_header_size + group[2];
             if (entry < end) return group;
             group = end;
         }

@@ -281,7 +281,7 @@ TEST(Scanner, DamagedTableIsAnInternalError)
     Source run("");
     std::strcpy(run.c->scanner.expression_text, "F1");
     // A group of one F2, then a group of names 16 bytes long.
-    uint8_t damaged[40] = {2, 0, 1, 'F', '2', 58, 16, 0, 1};
+    uint8_t damaged[40] = {2, 0, 3, 'F', '2', 58, 16, 0, 17};
     std::memset(damaged + 9, 'X', 16);
     damaged[39] = 0xFF;
     EXPECT_EQ(look_up_expression_key(*run.c, damaged), 0);
@@ -290,7 +290,7 @@ TEST(Scanner, DamagedTableIsAnInternalError)
     EXPECT_EQ(run.errors(), 1);
 
     // A fifteen-character name is sound.
-    uint8_t sound[] = {15, 0, 1, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 57, 0xFF};
+    uint8_t sound[] = {15, 0, 16, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 57, 0xFF};
     std::strcpy(run.c->scanner.expression_text, "ABCDEFGHIJKLMNO");
     EXPECT_EQ(look_up_expression_key(*run.c, sound), 0x3B00);
 }
