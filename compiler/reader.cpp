@@ -47,14 +47,12 @@ uint16_t next_character(Compilation& c, ReadMode mode)
             // Between expression keys only "{", TAB and line feeds matter:
             // pass over the rest of the block but its last character (whose
             // taking reads the next), the place and line count in registers.
-            uint8_t at = r.position;
+            const uint8_t* at = r.buffer + r.position;
+            const uint8_t* const last = r.buffer + (block_size - 1);
             uint16_t line = r.line;
-            for (; at != block_size - 1; ++at) {
-                uint8_t ch = r.buffer[at];
-                if (ch == '{' || ch == tab) break;
-                if (ch == line_feed) ++line;
-            }
-            r.position = at;
+            for (; at != last && *at != '{' && *at != tab; ++at)
+                if (*at == line_feed) ++line;
+            r.position = uint8_t(at - r.buffer);
             r.line = line;
         }
         uint8_t ch = r.buffer[r.position];
