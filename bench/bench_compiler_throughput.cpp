@@ -1,35 +1,13 @@
 // Host compile throughput of the compiler core, in MB of source per second,
 // on generated sources: comment-heavy text with skipped keys, and macro bodies.
+// Beside each, a plain loop summing the bytes of the same buffer in the same
+// run: the ratio between the two means something on a noisy machine.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include "compiler/compilation.hpp"
+#include "compile_in_memory.hpp"
 
 namespace {
-
-using namespace keyquill::compiler;
-
-const std::string* source;
-size_t source_at;
-
-uint16_t read_source(uint8_t* buffer, uint16_t count)
-{
-    size_t n = std::min<size_t>(count, source->size() - source_at);
-    std::memcpy(buffer, source->data() + source_at, n);
-    source_at += n;
-    return uint16_t(n);
-}
-
-uint16_t write_data(const uint8_t*, uint16_t count)
-{
-    return count;
-}
-
-void print_string(const char*) {}
-void print_char(char) {}
-
-const Seams seams{read_source, write_data, print_string, print_char};
 
 // 52 macros between long comments full of keys that are skipped.
 std::string comment_heavy(size_t bytes)
@@ -59,25 +37,41 @@ std::string body_heavy()
     return s;
 }
 
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+volatile unsigned byte_sum;  // keeps the sum, so the loop is not dropped
+
+// The plain loop: every byte read once and summed.
+double byte_loop_megabytes_per_second(const std::string& text, int repeats)
+{
+    auto start = std::chrono::steady_clock::now();
+    unsigned sum = 0;
+    for (int r = 0; r < repeats; ++r) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+        // volatile: the loop is run as written, one byte after another
+        for (size_t i = 0; i < text.size(); ++i) sum += *static_cast<const volatile unsigned char*>(p + i);
+    }
+    double seconds = seconds_since(start);
+    byte_sum = sum;
+    return double(text.size()) * repeats / 1e6 / seconds;
+}
+
 void measure(const char* name, const std::string& text, int repeats)
 {
     auto start = std::chrono::steady_clock::now();
-    uint16_t errors = 0, stored = 0;
-    for (int r = 0; r < repeats; ++r) {
-        source = &text;
-        source_at = 0;
-        static Compilation c;
-        c = Compilation{};
-        start_compilation(c, seams);
-        prime_reader(c);
-        compile(c);
-        errors = c.diagnostics.error_count;
-        stored = c.output.count;
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bench::Run run{};
+    for (int r = 0; r < repeats; ++r) run = bench::compile_in_memory(text);
+    double seconds = seconds_since(start);
     double megabytes = double(text.size()) * repeats / 1e6;
+    double compiled = megabytes / seconds;
     std::printf("%-14s %9zu bytes x %4d  %8.1f MB/s  (%u errors, %u bytes stored per run)\n", name,
-                text.size(), repeats, megabytes / seconds, errors, stored);
+                text.size(), repeats, compiled, run.errors, run.stored);
+    double loop = byte_loop_megabytes_per_second(text, repeats);
+    std::printf("%-14s byte-summing loop on the same buffer %8.1f MB/s; compile at %.3f of it\n", name, loop,
+                compiled / loop);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "common/data_file.hpp"
+#include "compiler/body_run.hpp"
 #include "compiler/compilation.hpp"
 
 namespace keyquill::compiler {
@@ -161,7 +162,8 @@ State at_end_of_file(Compilation& c, State state)
 State step(Compilation& c, State state)
 {
     bool in_body = state == State::macro_body;
-    uint16_t ch = next_character(c, in_body ? ReadMode::text : ReadMode::key_name);
+    if (in_body) take_body_run(c);
+    uint16_t ch = next_character(c, in_body ? ReadMode::text : ReadMode::comment);
     if (ch == read_failed) return fail(c);
     if (ch == end_of_file_mark) return at_end_of_file(c, state);
     if (ch != '{') return in_body ? keystroke(c, character_key_word(uint8_t(ch))) : state;

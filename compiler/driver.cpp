@@ -5,6 +5,7 @@
 #include "compiler/driver_command_tail.hpp"
 #include "compiler/driver_host.hpp"
 #include "compiler/driver_texts.hpp"
+#include "file_identity.hpp"
 #include "services.hpp"
 
 namespace keyquill::compiler {
@@ -24,6 +25,8 @@ char data_name[driver_name_room];
 char tail[128];      // the command tail being read, without its length byte
 char next_tail[128];  // the one the data-file prompt forms
 uint8_t typed[2 + 128];  // line input: room, count, characters, CR
+char source_identity[sys::file_identity_room];
+char data_identity[sys::file_identity_room];
 
 uint16_t read_source(uint8_t* buffer, uint16_t count)
 {
@@ -194,8 +197,17 @@ extern "C" __attribute__((externally_visible)) void program_main()
         sys::exit_dos1();
     }
     obtain_names();
-    // Creating a data file that is the source file would empty the source first.
-    if (same_file_name(source_name, data_name)) file_failure(sys::dos_error::access_denied, data_name);
+    // Creating a data file that is the source file would empty the source
+    // first, whichever way the two names spell it: compare what the system
+    // says each name stands for, or the spellings when it cannot tell.
+    const char* source_is = source_name;
+    const char* data_is = data_name;
+    if (sys::file_identity(source_name, source_identity) && sys::file_identity(data_name, data_identity)) {
+        source_is = source_identity;
+        data_is = data_identity;
+    }
+    if (same_file_name(source_is, data_is))
+        file_failure(sys::dos_error::access_denied, data_name);
 
     sys::Result source = sys::open(source_name, sys::open_mode::read);
     if (!source.ok()) file_failure(source.error, source_name);

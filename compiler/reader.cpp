@@ -10,7 +10,8 @@ constexpr uint8_t first_printable = 0x1C;
 constexpr uint8_t del = 0x7F;
 constexpr uint8_t dropped_ff = 0xFF;
 
-bool read_block(Compilation& c)
+// Out of line: next_character's common path then saves no registers.
+[[gnu::noinline]] bool read_block(Compilation& c)
 {
     Reader& r = c.reader;
     if (r.end_of_file) return true;
@@ -29,16 +30,6 @@ bool read_block(Compilation& c)
     return true;
 }
 
-// Name characters survive key-name mode: * + , - . / digits = A-Z [ \ ] a-z {
-// and }; small letters come out as capitals.
-uint8_t key_name_character(uint8_t ch)
-{
-    if ((ch >= 0x2A && ch <= 0x39) || ch == '=' || (ch >= 'A' && ch <= ']') || ch == '{' ||
-        ch == '}')
-        return ch;
-    if (ch >= 'a' && ch <= 'z') return uint8_t(ch - 0x20);
-    return 0;
-}
 
 }  // namespace
 
@@ -52,6 +43,18 @@ uint16_t next_character(Compilation& c, ReadMode mode)
     Reader& r = c.reader;
     for (;;) {
         if (r.end_of_file) return end_of_file_mark;
+        if (mode == ReadMode::comment) {
+            // Between expression keys only "{", TAB and line feeds matter:
+            // pass over the rest of the block but its last character (whose
+            // taking reads the next), the place and line count in registers.
+            const uint8_t* at = r.buffer + r.position;
+            const uint8_t* const last = r.buffer + (block_size - 1);
+            uint16_t line = r.line;
+            for (; at != last && *at != '{' && *at != tab; ++at)
+                if (*at == line_feed) ++line;
+            r.position = uint8_t(at - r.buffer);
+            r.line = line;
+        }
         uint8_t ch = r.buffer[r.position];
         bool tab_in_place = false;
         if (ch == tab) {
@@ -70,7 +73,7 @@ uint16_t next_character(Compilation& c, ReadMode mode)
         } else if (ch < first_printable || ch == del || ch == dropped_ff) {
             ch = 0;
         }
-        if (ch && mode == ReadMode::key_name) ch = key_name_character(ch);
+        if (ch && mode != ReadMode::text) ch = key_name_character(ch);
         if (!tab_in_place) {
             // Taking the block's last character reads the next block at once.
             if (r.position == block_size - 1) {

@@ -10,6 +10,7 @@ struct Compilation;
 enum class ReadMode : uint8_t {
     text,      // macro bodies: every printable character as it stands
     key_name,  // expression keys: name characters and braces, letters upper-cased
+    comment,   // outside macro bodies: only the "{" that opens an expression key
 };
 
 inline constexpr uint16_t block_size = 256;
@@ -28,6 +29,17 @@ struct Reader {
     uint8_t tab_count;  // blanks the current TAB still owes; tab_width when none
     uint16_t line;      // one more than the line feeds taken; wraps
 };
+
+// Name characters survive key-name mode: * + , - . / digits = A-Z [ \ ] a-z {
+// and }; small letters come out as capitals; all else is 0.
+inline uint8_t key_name_character(uint8_t ch)
+{
+    if ((ch >= 0x2A && ch <= 0x39) || ch == '=' || (ch >= 'A' && ch <= ']') || ch == '{' ||
+        ch == '}')
+        return ch;
+    if (ch >= 'a' && ch <= 'z') return uint8_t(ch - 0x20);
+    return 0;
+}
 
 // Reads the first block. False after setting "Error reading source file.".
 bool prime_reader(Compilation& c);

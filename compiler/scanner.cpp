@@ -1,4 +1,5 @@
 #include "compiler/compilation.hpp"
+#include "compiler/name_run.hpp"
 
 namespace keyquill::compiler {
 
@@ -7,6 +8,7 @@ KeyWord scan_expression_key(Compilation& c)
     char* text = c.scanner.expression_text;
     uint8_t length = 0;
     for (;;) {
+        length = take_name_run(c, text, length);
         text[length] = 0;
         uint16_t ch = next_character(c, ReadMode::key_name);
         if (ch == read_failed) return 0;
@@ -27,26 +29,44 @@ KeyWord scan_expression_key(Compilation& c)
 
 KeyWord look_up_expression_key(Compilation& c, const uint8_t* table)
 {
+    // The text as the table stores it: the prefix byte of a leading CTRL,
+    // ALT, SHIFT or NUMERIC (or 0), and the rest.
+    const char* rest = c.scanner.expression_text;
+    uint8_t prefix = 0;
+    for (uint8_t start : detail::prefix_starts) {
+        const char* part = name_prefixes + start;
+        const char* text = rest;
+        while (*part && *part == *text) ++part, ++text;
+        if (!*part) {
+            prefix = uint8_t(prefix_byte | start);
+            rest = text;
+            break;
+        }
+    }
+    uint8_t length = 0;
+    while (rest[length]) ++length;
+    const uint16_t wanted = uint16_t(prefix << 8 | length);
+
+    // The groups ascend by prefix byte, then by length: the walk ends at the
+    // first group beyond the text's own.
     while (*table != expression_key_table_end) {
-        // Compare while passing over the name; it must end within 16 bytes,
-        // anything else is a damaged table.
-        const char* text = c.scanner.expression_text;
-        bool same = true;
-        uint8_t stored = 0;
-        for (; *table; ++table) {
-            if (++stored == expression_text_limit) {
-                set_internal_error(c, check_table_name);
-                return 0;
-            }
-            if (*table & prefix_byte) {
-                for (const char* part = name_prefixes + (*table & ~prefix_byte); *part; ++part)
-                    same = same && *text++ == *part;
-            } else {
-                same = same && *text++ == char(*table);
+        uint8_t size = table[0];
+        // A stored name must end within 16 bytes; anything else is a damaged table.
+        if (size >= expression_text_limit) {
+            set_internal_error(c, check_table_name);
+            return 0;
+        }
+        uint16_t group = uint16_t(table[1] << 8 | size);
+        if (group > wanted) break;
+        const uint8_t* entry = table + detail::group_header_size;
+        table = entry + table[2];
+        if (group == wanted) {
+            for (; entry != table; entry += size + 1) {
+                uint8_t k = 0;
+                while (k < size && entry[k] == uint8_t(rest[k])) ++k;
+                if (k == size) return key_number_word(entry[size]);
             }
         }
-        if (same && !*text) return key_number_word(table[1]);
-        table += 2;
     }
     set_error(c, error_key_not_found);
     return 0;

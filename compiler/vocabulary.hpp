@@ -41,7 +41,8 @@ struct NamedKey {
     uint8_t key_number;
 };
 
-// Table order decides nothing but the search order; aliases share a number.
+// The table's order, the listing's, decides no lookup: every name is unique.
+// Aliases share a number.
 inline constexpr NamedKey expression_keys[] = {
     {"CTRLA", 0}, {"CTRLB", 1}, {"CTRLC", 2}, {"CTRLD", 3}, {"CTRLE", 4}, {"CTRLF", 5},
     {"CTRLG", 6}, {"CTRLH", 7}, {"CTRLI", 8}, {"CTRLJ", 9}, {"CTRLK", 10}, {"CTRLL", 11},
@@ -103,6 +104,17 @@ struct StoredName {
     size_t skipped;  // characters the prefix byte stands for
 };
 
+// Where each prefix starts in name_prefixes.
+inline constexpr uint8_t prefix_count = 4;
+constexpr std::array<uint8_t, prefix_count> find_prefix_starts()
+{
+    std::array<uint8_t, prefix_count> starts{};
+    for (size_t offset = 0, i = 0; offset < sizeof name_prefixes - 1; offset += name_length(name_prefixes + offset) + 1)
+        starts[i++] = uint8_t(offset);
+    return starts;
+}
+inline constexpr std::array<uint8_t, prefix_count> prefix_starts = find_prefix_starts();
+
 constexpr StoredName stored_name(const char* name)
 {
     for (size_t offset = 0; offset < sizeof name_prefixes - 1; offset += name_length(name_prefixes + offset) + 1)
@@ -110,37 +122,109 @@ constexpr StoredName stored_name(const char* name)
     return StoredName{0, 0};
 }
 
+// The packed table groups the names by their prefix byte (or none) and the
+// length of the rest: each group is a header (that length, the prefix byte
+// or 0, the bytes of its names), then the rest of each name followed by its key
+// number. A lookup compares only the names of the text's own group and skips
+// every other group at once; no name needs a terminator or its prefix byte.
+inline constexpr uint8_t group_header_size = 3;
+
+// A group as one number, prefix above length, to sort and compare by.
+constexpr size_t group_of(const NamedKey& key)
+{
+    StoredName stored = stored_name(key.name);
+    return size_t(stored.prefix) << 8 | (name_length(key.name) - stored.skipped);
+}
+
+inline constexpr size_t key_count = sizeof expression_keys / sizeof expression_keys[0];
+
+// The names in packed order: by group, in list order within one.
+constexpr std::array<uint8_t, key_count> packed_order()
+{
+    std::array<uint8_t, key_count> order{};
+    for (size_t i = 0; i < key_count; ++i) order[i] = uint8_t(i);
+    for (size_t i = 1; i < key_count; ++i)
+        for (size_t j = i; j > 0 && group_of(expression_keys[order[j - 1]]) > group_of(expression_keys[order[j]]); --j) {
+            uint8_t t = order[j - 1];
+            order[j - 1] = order[j];
+            order[j] = t;
+        }
+    return order;
+}
+
+constexpr size_t group_count()
+{
+    size_t groups = 0, last = 0;
+    for (uint8_t i : packed_order())
+        if (size_t g = group_of(expression_keys[i]); g != last) ++groups, last = g;
+    return groups;
+}
+
+// The bytes of each group's names: a header holds them in one byte.
+constexpr bool groups_fit_their_headers()
+{
+    size_t bytes = 0, last = 0;
+    for (uint8_t i : packed_order()) {
+        size_t g = group_of(expression_keys[i]);
+        if (g != last) bytes = 0, last = g;
+        bytes += (g & 0xFF) + 1;
+        if (bytes > 0xFF) return false;
+    }
+    return true;
+}
+static_assert(groups_fit_their_headers(), "a group of names grew beyond what its header can count");
+
 constexpr size_t packed_size()
 {
-    size_t size = 1;
-    for (const NamedKey& key : expression_keys) {
-        StoredName stored = stored_name(key.name);
-        size += (stored.prefix ? 1 : 0) + name_length(key.name) - stored.skipped + 2;
-    }
+    size_t size = 1 + group_header_size * group_count();
+    for (const NamedKey& key : expression_keys) size += (group_of(key) & 0xFF) + 1;
     return size;
 }
 
-constexpr std::array<uint8_t, packed_size()> pack()
+struct Packed {
+    std::array<uint8_t, packed_size()> table;
+    std::array<uint16_t, key_count> place;  // where each name's rest, in list order, is stored
+};
+
+constexpr Packed pack()
 {
-    std::array<uint8_t, packed_size()> table{};
-    size_t at = 0;
-    for (const NamedKey& key : expression_keys) {
-        StoredName stored = stored_name(key.name);
-        if (stored.prefix) table[at++] = stored.prefix;
-        for (const char* c = key.name + stored.skipped; *c; ++c) table[at++] = uint8_t(*c);
-        table[at++] = 0;
-        table[at++] = key.key_number;
+    Packed packed{};
+    size_t at = 0, group_at = 0, last = 0;
+    for (uint8_t i : packed_order()) {
+        const NamedKey& key = expression_keys[i];
+        size_t group = group_of(key);
+        size_t n = group & 0xFF;
+        if (group != last) {
+            group_at = at;
+            packed.table[at++] = uint8_t(group);
+            packed.table[at++] = uint8_t(group >> 8);
+            packed.table[at++] = 0;
+            last = group;
+        }
+        packed.table[group_at + 2] = uint8_t(packed.table[group_at + 2] + n + 1);
+        packed.place[i] = uint16_t(at);
+        for (const char* c = key.name + stored_name(key.name).skipped; *c; ++c) packed.table[at++] = uint8_t(*c);
+        packed.table[at++] = key.key_number;
     }
-    table[at] = expression_key_table_end;
-    return table;
+    packed.table[at] = expression_key_table_end;
+    return packed;
 }
+
+inline constexpr Packed packed = pack();
 
 }  // namespace detail
 
-inline constexpr uint8_t expression_key_count = sizeof detail::expression_keys / sizeof detail::expression_keys[0];
+inline constexpr uint8_t expression_key_count = detail::key_count;
 
-// `expression key table`, packed as the scanner reads it: each entry is the
-// stored name, a 0 byte and the key number; a byte FFh follows the last entry.
-inline constexpr std::array<uint8_t, detail::packed_size()> expression_key_table = detail::pack();
+// `expression key table`, packed as the scanner reads it: groups of names of
+// one prefix and length (see detail::pack); a byte FFh follows the last group.
+inline constexpr std::array<uint8_t, detail::packed_size()> expression_key_table = detail::packed.table;
+
+// Where entry `index` of the table's own order (the listing's) is stored in
+// expression_key_table: the rest of its name, then its key number.
+inline constexpr uint16_t expression_key_place(uint8_t index)
+{
+    return detail::packed.place[index];
+}
 
 }  // namespace keyquill::compiler

@@ -13,14 +13,24 @@ struct DecodedTable {
 
     DecodedTable()
     {
-        const uint8_t* entry = expression_key_table.data();
         for (uint8_t i = 0; i < expression_key_count; ++i) {
-            for (; *entry; ++entry) {
-                if (*entry & prefix_byte) names[i] += name_prefixes + (*entry & ~prefix_byte);
-                else names[i] += char(*entry);
-            }
-            key_numbers[i] = entry[1];
-            entry += 2;
+            const uint8_t* entry = expression_key_table.data() + expression_key_place(i);
+            const uint8_t* group = group_holding(entry);
+            uint8_t length = group[0];
+            if (group[1]) names[i] = name_prefixes + (group[1] & ~prefix_byte);
+            names[i].append(reinterpret_cast<const char*>(entry), length);
+            key_numbers[i] = entry[length];
+        }
+    }
+
+    // The header of the group that holds `entry`.
+    static const uint8_t* group_holding(const uint8_t* entry)
+    {
+        const uint8_t* group = expression_key_table.data();
+        for (;;) {
+            const uint8_t* end = group + detail::group_header_size + group[2];
+            if (entry < end) return group;
+            group = end;
         }
     }
 };

@@ -1,6 +1,7 @@
 // COMPILER.COM as shipped, in the emulated PC: every DOS failure the driver
 // meets, at each file operation, with its exact report, exit code and what
-// it leaves on disk; DOS 1.x; and the instructions it spends per source byte.
+// it leaves on disk; DOS 1.x; a data file that is the source by another
+// spelling; and the instructions it spends per source byte.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <optional>
@@ -337,6 +338,72 @@ TEST(CompilerDosTail, SourceTextOf124IsTooBig)
     machine::Outcome out = machine::run(s);
     EXPECT_EQ(out.console, banner() + fatal("Command line too big.") + failed(1));
     EXPECT_EQ(out.exit_code, 1);
+}
+
+// A data file name that reaches the source by another spelling is refused
+// before anything is opened or created, as the same spelling is: on DOS 3
+// through the canonical names, on DOS 2 by names made absolute.
+struct SpellingRow {
+    const char* name;
+    std::string current_directory;  // of C:
+    std::string source, data;
+};
+
+class CompilerDosSameFile : public testing::TestWithParam<std::tuple<SpellingRow, int>> {};
+
+TEST_P(CompilerDosSameFile, IsRefusedAndTheSourceKept)
+{
+    const auto& [row, dos] = GetParam();
+    machine::Scenario s;
+    s.program = "C:\\COMPILER.COM";
+    s.tail = " " + row.source + " " + row.data;
+    s.current_directory = row.current_directory;
+    s.directories = {"C:\\SUB"};
+    s.files = {machine::dos_file("COMPILER.COM"), machine::File{"C:\\DP.SRC", bytes_of(six_lines), 0, source_time, source_date}};
+    s.dos_major = uint8_t(dos);
+    s.dos_minor = dos == 2 ? 10 : 30;
+    // Any open or create would end in another report than the refusal.
+    s.faults = {fail(0x3D, 6), fail(0x3C, 6)};
+    machine::Outcome out = machine::run(s);
+    ASSERT_EQ(out.ending, machine::Ending::terminated) << name(out.ending) << " " << out.crash_reason;
+    EXPECT_EQ(out.console, banner() + file_block("Access denied for opening file:", row.data) + failed(1));
+    EXPECT_EQ(out.exit_code, 1);
+    ASSERT_EQ(out.files.size(), 2u);
+    ASSERT_NE(out.file("C:\\DP.SRC"), nullptr);
+    EXPECT_EQ(out.file("C:\\DP.SRC")->data, bytes_of(six_lines));
+    EXPECT_TRUE(out.notes.empty()) << out.notes.front();  // DOS 2 is never asked for 60h
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, CompilerDosSameFile, testing::Combine(testing::Values(
+    SpellingRow{"dot_part", "", "DP.SRC", ".\\DP.SRC"},
+    SpellingRow{"drive_and_current_directory", "", "DP.SRC", "C:DP.SRC"},
+    SpellingRow{"from_the_root", "", "DP.SRC", "C:\\DP.SRC"},
+    SpellingRow{"parent_part", "", "DP.SRC", "SUB\\..\\DP.SRC"},
+    SpellingRow{"root_without_drive", "", "dp.src", "\\DP.SRC"},
+    SpellingRow{"from_a_subdirectory", "SUB", "C:\\DP.SRC", "..\\dp.src"}),
+    testing::Values(2, 3)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_dos" + std::to_string(std::get<1>(info.param));
+    });
+
+// Names that only look alike are different files: the compile goes on.
+TEST(CompilerDosSameFile, ANameInAnotherDirectoryIsAnotherFile)
+{
+    for (int dos : {2, 3}) {
+        machine::Scenario s;
+        s.program = "C:\\COMPILER.COM";
+        s.tail = " DP.SRC SUB\\DP.SRC";
+        s.directories = {"C:\\SUB"};
+        s.files = {machine::dos_file("COMPILER.COM"), machine::File{"C:\\DP.SRC", bytes_of(six_lines), 0, source_time, source_date}};
+        s.dos_major = uint8_t(dos);
+        s.dos_minor = dos == 2 ? 10 : 30;
+        machine::Outcome out = machine::run(s);
+        EXPECT_EQ(out.console, banner() + compiling + lines7 + succeeded) << dos;
+        EXPECT_EQ(out.exit_code, 0) << dos;
+        ASSERT_NE(out.file("C:\\SUB\\DP.SRC"), nullptr) << dos;
+        EXPECT_EQ(out.file("C:\\SUB\\DP.SRC")->data, six_lines_data) << dos;
+        EXPECT_EQ(out.file("C:\\DP.SRC")->data, bytes_of(six_lines)) << dos;
+    }
 }
 
 TEST(CompilerDosFigures, InstructionsPerSourceByte)

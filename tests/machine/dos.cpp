@@ -129,6 +129,13 @@ void Machine::Impl::dos(uint16_t call)
     case 0x40: write_file(nullptr); return;
     case 0x41: delete_file(); return;
     case 0x42: seek_file(); return;
+    case 0x47: {  // the current directory of drive DL (0: the current one) to DS:SI
+        char letter = uint8_t(dx) ? char('A' + uint8_t(dx) - 1) : 'C';
+        if (!drives.drive_exists(letter)) return fail(15);
+        std::string here = drives.current_directory(letter);
+        write(linear(ds, reg(UC_X86_REG_SI)), here.c_str(), here.size() + 1);
+        return ok(0x0100);
+    }
     case 0x48: dos_allocate(); return;
     case 0x49: dos_release(); return;
     case 0x4A: dos_resize(); return;
@@ -149,6 +156,14 @@ void Machine::Impl::dos(uint16_t call)
             return;
         }
         break;
+    case 0x60: {  // DOS 3.0 and later: the canonical name of DS:SI to ES:DI
+        if (setup.dos_major < 3) break;
+        std::string full = drives.full_path(read_asciz(ds, reg(UC_X86_REG_SI)));
+        if (full.empty()) return fail(3);
+        if (!drives.drive_exists(full[0])) return fail(15);
+        write(linear(reg(UC_X86_REG_ES), reg(UC_X86_REG_DI)), full.c_str(), full.size() + 1);
+        return ok();
+    }
     case 0x62: set(UC_X86_REG_BX, current().psp); return;
     }
     note("unsupported DOS call " + hex(call));

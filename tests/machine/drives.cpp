@@ -13,6 +13,7 @@ std::string folder_of(const std::string& full)
 
 Drives::Drives(const Scenario& s)
 {
+    for (char c : s.current_directory) current_directory_ += char(std::toupper(uint8_t(c)));
     for (const Drive& d : s.drives) capacity_[char(std::toupper(d.letter))] = d.capacity;
     for (const std::string& d : s.directories) {
         std::string full = full_path(d);
@@ -35,7 +36,10 @@ std::string Drives::full_path(const std::string& name) const
         drive = s.substr(0, 2);
         s = s.substr(2);
     }
-    if (s.empty() || s[0] != '\\') s = "\\" + s;
+    if (s.empty() || s[0] != '\\') {
+        std::string here = current_directory(drive[0]);
+        s = (here.empty() ? "\\" : "\\" + here + "\\") + s;
+    }
     // Drop "." parts and resolve "..", as DOS does for names it is given.
     std::vector<std::string> parts;
     size_t at = 1;
@@ -60,6 +64,8 @@ std::string Drives::full_path(const std::string& name) const
 }
 
 bool Drives::drive_exists(char letter) const { return capacity_.count(letter) != 0; }
+
+std::string Drives::current_directory(char letter) const { return letter == 'C' ? current_directory_ : ""; }
 
 bool Drives::directory_exists(const std::string& full) const
 {

@@ -20,9 +20,12 @@ class Drives {
 public:
     explicit Drives(const Scenario& s);
 
-    // "c:foo.txt" -> "C:\\FOO.TXT"; empty when the name cannot be a path.
+    // "c:foo.txt" -> "C:\\FOO.TXT" (relative names start in the current
+    // directory); empty when the name cannot be a path.
     std::string full_path(const std::string& name) const;
     bool drive_exists(char letter) const;
+    // The current directory of `letter` (upper case), as function 47h gives it.
+    std::string current_directory(char letter) const;
     bool directory_exists(const std::string& full) const;  // of the file's folder
     bool is_directory(const std::string& full) const;
     std::shared_ptr<DiskFile> find(const std::string& full) const;
@@ -35,6 +38,7 @@ private:
     std::map<std::string, std::shared_ptr<DiskFile>> files_;
     std::set<std::string> directories_;
     std::map<char, uint32_t> capacity_;
+    std::string current_directory_;  // of C:, as in Scenario
 };
 
 }  // namespace machine

@@ -93,6 +93,9 @@ struct Scenario {
     std::vector<File> files;                // initial drive contents
     std::vector<std::string> directories;   // "C:\\DIR"; parents of files are implied
     std::vector<Drive> drives{{'A'}, {'C'}};
+    // The current directory of C:, the current drive, without drive and
+    // leading "\" ("SUB\DEEP"); empty for its root. Relative names start there.
+    std::string current_directory;
 
     std::vector<uint16_t> keys;             // BIOS key words, oldest first
     std::string input;                      // console bytes for 01h/08h/0Ah/3Fh on handle 0

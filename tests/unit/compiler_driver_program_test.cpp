@@ -183,4 +183,24 @@ TEST_F(Program, DataFileNamingTheSourceIsRefusedBeforeAnythingIsCreated)
     EXPECT_EQ(file("SELF.SRC"), six_lines);
 }
 
+// Another spelling of the source, or another name of its inode, is refused
+// just as the same spelling: nothing created, the source untouched.
+TEST_F(Program, DataFileReachingTheSourceByAnotherNameIsRefused)
+{
+    fs::create_directory(dir / "SUB");
+    put("DP.SRC", six_lines);
+    fs::create_hard_link(dir / "DP.SRC", dir / "LINK.SRC");
+    for (const std::string& data : std::vector<std::string>{"./DP.SRC", "SUB/../DP.SRC", (dir / "DP.SRC").string(), "LINK.SRC"}) {
+        EXPECT_EQ(run("DP.SRC '" + data + "'"), 1) << data;
+        EXPECT_EQ(output, banner() + "Access denied for opening file:\r\n\"" + data +
+                              "\"\r\nCompile cancelled.\r\n\r\n1" + summary_failed) << data;
+        EXPECT_EQ(file("DP.SRC"), six_lines) << data;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "SUB"), fs::directory_iterator()), 0);
+    // A file of its own in another folder is compiled into.
+    EXPECT_EQ(run("DP.SRC SUB/DP.SRC"), 0);
+    EXPECT_EQ(file("SUB/DP.SRC"), six_lines_data);
+    EXPECT_EQ(file("DP.SRC"), six_lines);
+}
+
 }  // namespace

@@ -212,3 +212,35 @@ TEST(Reader, FailedReadAfterADroppedLastCharacterFailsToo)
 }
 
 }  // namespace
+
+namespace {
+
+// Comment mode is key-name mode with all but "{" dropped: the same braces,
+// the same line count and the same reads, over every byte value, TABs and
+// line feeds at block ends included.
+TEST(Reader, CommentModeIsKeyNameModeKeepingOnlyBraces)
+{
+    std::string source;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b) source += char((b * 7 + round) & 0xFF);
+    source += std::string(250, '-') + "\t\n\t{\n{" + std::string(300, '\t');
+    // One Source at a time: each binds the seams to its own files.
+    std::string braces;
+    uint16_t line;
+    std::vector<uint16_t> reads;
+    {
+        Source by_name(source);
+        for (char ch : drain(by_name, ReadMode::key_name))
+            if (ch == '{') braces += ch;
+        line = by_name.c->reader.line;
+        reads = by_name.io.read_sizes;
+    }
+    Source by_comment(source);
+    EXPECT_EQ(drain(by_comment, ReadMode::comment), braces);
+    EXPECT_EQ(by_comment.c->reader.line, line);
+    EXPECT_EQ(by_comment.io.read_sizes, reads);
+    EXPECT_EQ(braces, "{{{{{");
+    EXPECT_EQ(line, 6);
+}
+
+}  // namespace

@@ -280,16 +280,17 @@ TEST(Scanner, DamagedTableIsAnInternalError)
 {
     Source run("");
     std::strcpy(run.c->scanner.expression_text, "F1");
-    uint8_t damaged[40] = {'F', '2', 0, 58};
-    std::memset(damaged + 4, 'X', 16);
+    // A group of one F2, then a group of names 16 bytes long.
+    uint8_t damaged[40] = {2, 0, 3, 'F', '2', 58, 16, 0, 17};
+    std::memset(damaged + 9, 'X', 16);
     damaged[39] = 0xFF;
     EXPECT_EQ(look_up_expression_key(*run.c, damaged), 0);
     EXPECT_EQ(run.c->diagnostics.error, error_internal);
     EXPECT_EQ(run.c->diagnostics.internal_check, check_table_name);
     EXPECT_EQ(run.errors(), 1);
 
-    // A fifteen-character name with its terminator is sound.
-    uint8_t sound[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 0, 57, 0xFF};
+    // A fifteen-character name is sound.
+    uint8_t sound[] = {15, 0, 16, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 57, 0xFF};
     std::strcpy(run.c->scanner.expression_text, "ABCDEFGHIJKLMNO");
     EXPECT_EQ(look_up_expression_key(*run.c, sound), 0x3B00);
 }

@@ -459,19 +459,25 @@ std::string dos_dir()
 
 // Every "$"-terminated text in an image's bytes, split into its lines: runs
 // of printable characters, CR and LF before a "$". A byte of a table that
-// happens to be printable may open a line; lines with fewer than two letters
-// are bytes of code or tables, not text.
+// happens to be printable may open a line; a line without a word of three
+// letters is bytes of code or tables (the key table's packed names, the
+// character table's pairs), not text.
 std::vector<std::vector<std::string>> image_texts(const std::string& image)
 {
     std::vector<std::vector<std::string>> texts;
     std::vector<std::string> lines;
     std::string line;
-    auto letters = [](const std::string& t) {
-        return std::count_if(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    auto has_word = [](const std::string& t) {
+        int run = 0;
+        for (char c : t) {
+            run = std::isalpha(static_cast<unsigned char>(c)) ? run + 1 : 0;
+            if (run == 3) return true;
+        }
+        return false;
     };
     auto close_line = [&] {
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        if (letters(line) >= 2) lines.push_back(line);
+        if (has_word(line)) lines.push_back(line);
         line.clear();
     };
     for (char c : image) {
