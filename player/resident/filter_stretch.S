@@ -70,19 +70,24 @@ pass_through:
 other_function:                 // 10h with the switch: the switch's value
     cmpb %ah, STATE(ENHANCED)
     jne pass_through
-    // read with 10h; a grey key's E0h is looked up as the 00h function 0
-    // gives, yet a key that starts nothing goes back as 10h gave it
+    // read with 10h; a key is looked up as function 0 gives it (a grey
+    // key's E0h as 00h, the keypad's Enter with the main Enter's scan
+    // code), yet a key that starts nothing goes back as 10h gave it
     movb %ah, STATE(REMEMBERED_FUNCTION)
     pushfw
     lcallw *STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al
-    jb control_key
+    jb 5f
     cmpb $0xE0, %al
     jne 4f
     testb %ah, %ah
     jz 4f                       // the character E0h itself
     movb $0, %al
-    std                         // marks the change; the interrupt return clears it
+    jmp 6f
+5:  cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
+    jne control_key
+    movb $0x1C, %ah
+6:  std                         // marks the change; the interrupt return clears it
     jmp look_up
 4:  iretw
 
@@ -144,7 +149,11 @@ not_found:                      // the key goes to the program as it was read
     popw %bx
     testb $DF_HIGH, %bh
     jz 8f
+    testb %al, %al              // a grey key's 00h, or the keypad Enter's code
+    jnz 7f
     movb $0xE0, %al
+    jmp 8f
+7:  movb $0xE0, %ah
 8:  popw %bx
     popw %ds
     iretw

@@ -86,12 +86,15 @@ struct KeyboardFilter {
         return outcome(ACTION_ANSWER_READ, as_read);
     }
 
-    // The key word function 0 returns where function 10h returned this one:
-    // a grey key's E0h ASCII byte becomes 00h (the character E0h, scan
-    // code 0, stays as it is).
+    // The key word function 0 returns where function 10h returned this one,
+    // as far as a lookup can tell: a grey key's E0h ASCII byte becomes 00h
+    // (the character E0h, scan code 0, stays as it is), and the keypad's
+    // Enter and Ctrl-Enter (scan code E0h) take the main Enter's scan code.
     static constexpr uint16_t function_0_form(uint16_t key)
     {
-        return (key & 0xFF) == 0xE0 && (key >> 8) != 0 ? uint16_t(key & 0xFF00) : key;
+        if ((key & 0xFF) == 0xE0 && (key >> 8) != 0) return uint16_t(key & 0xFF00);
+        if ((key >> 8) == 0xE0 && uint8_t(key) < first_plain_ascii) return uint16_t(0x1C00 | (key & 0xFF));
+        return key;
     }
 
 private:

@@ -1,5 +1,7 @@
-// The BIOS keyboard service over the scripted key queue, and Ctrl-Break as
-// the keyboard interrupt issues it.
+// The BIOS keyboard service over the scripted key queue, as an enhanced
+// keyboard's BIOS answers (bios_keys.hpp), and Ctrl-Break as the keyboard
+// interrupt issues it.
+#include "bios_keys.hpp"
 #include "machine_impl.hpp"
 
 namespace machine {
@@ -13,26 +15,32 @@ void Machine::Impl::bios_keyboard()
 {
     switch (ah()) {
     case 0x00:
+    case 0x01:
     case 0x10:
-        if (keys.empty()) {
-            // Ends the run; running on repeats the request from the stub.
-            set(UC_X86_REG_IP, uint16_t(reg(UC_X86_REG_IP) - 2));
-            stop(Ending::waiting_for_key);
+    case 0x11: {
+        const bool enhanced = (ah() & 0x10) || setup.bios_answers_0_as_10h;
+        std::optional<uint16_t> key;
+        while (!keys.empty() && !(key = key_as_given(keys.front(), enhanced))) keys.pop_front();
+        if ((ah() & 0x0F) == 0) {
+            if (!key) {
+                // Ends the run; running on repeats the request from the stub.
+                set(UC_X86_REG_IP, uint16_t(reg(UC_X86_REG_IP) - 2));
+                stop(Ending::waiting_for_key);
+                return;
+            }
+            set(UC_X86_REG_AX, *key);
+            keys.pop_front();
             return;
         }
-        set(UC_X86_REG_AX, keys.front());
-        keys.pop_front();
-        return;
-    case 0x01:
-    case 0x11:
         // The BIOS answers a check with interrupts enabled.
-        if (keys.empty()) {
+        if (!key) {
             set_frame_flags(frame_flags() | flag_zf | flag_if);
         } else {
-            set(UC_X86_REG_AX, keys.front());
+            set(UC_X86_REG_AX, *key);
             set_frame_flags((frame_flags() & ~flag_zf) | flag_if);
         }
         return;
+    }
     case 0x02: set_al(rd8(0x417)); return;
     case 0x12: set(UC_X86_REG_AX, rd16(0x417)); return;
     case 0x05:

@@ -5,6 +5,7 @@
 // the break handler shares with it.
 #pragma once
 #include <deque>
+#include "bios_keys.hpp"
 #include "filter_script.hpp"
 #include "player/resident/keyboard_filter.hpp"
 
@@ -12,32 +13,39 @@ namespace differential {
 
 // The previous keyboard handler over the typed keys, as the emulated PC's
 // BIOS answers: reads (0, 10h) take the oldest key or wait, checks (1, 11h)
-// report it in ZF with interrupts enabled, 2 and 12h the shift state (none
-// pressed), 5 stores CX in a buffer of 15 keys; anything else comes back
-// as it went.
+// report it in ZF with interrupts enabled, each key in the form the
+// function gives (bios_keys.hpp), 0 and 1 skipping the keys they do not
+// know; 2 and 12h the shift state (none pressed), 5 stores CX in a buffer
+// of 15 keys; anything else comes back as it went.
 struct ScriptedBios {
     std::deque<uint16_t> keys;
+    bool answers_0_as_10h = false;
     static constexpr size_t buffer_keys = 15;
 
     // false: a read with no key typed, which waits for one
     bool serve(uint16_t& ax, uint16_t cx, uint16_t& flags)
     {
-        switch (ax >> 8) {
+        const uint8_t function = uint8_t(ax >> 8);
+        switch (function) {
         case 0x00:
-        case 0x10:
-            if (keys.empty()) return false;
-            ax = keys.front();
-            keys.pop_front();
-            return true;
         case 0x01:
-        case 0x11:
-            if (keys.empty()) {
+        case 0x10:
+        case 0x11: {
+            std::optional<uint16_t> key;
+            while (!keys.empty() && !(key = machine::key_as_given(keys.front(), (function & 0x10) || answers_0_as_10h)))
+                keys.pop_front();
+            if ((function & 0x0F) == 0) {
+                if (!key) return false;
+                ax = *key;
+                keys.pop_front();
+            } else if (!key) {
                 flags |= flag_zf | flag_if;
             } else {
-                ax = keys.front();
+                ax = *key;
                 flags = uint16_t((flags & ~flag_zf) | flag_if);
             }
             return true;
+        }
         case 0x02: ax &= 0xFF00; return true;
         case 0x12: ax = 0; return true;
         case 0x05:
@@ -116,9 +124,11 @@ struct BreakVectors {
     FarAddress bios, handler, other;
 };
 
-// The switches as start-up records them in the resident state. The
-// enhanced-keyboard switch has no place in it yet (see generator.hpp).
-inline void record_switches(const Switches&, ResidentState&) {}
+// The switches as start-up records them in the resident state.
+inline void record_switches(const Switches& switches, ResidentState& s)
+{
+    s.enhanced = switches.enhanced ? ENHANCED_FUNCTIONS : 0;
+}
 
 struct ModelRun {
     Trace trace;
@@ -137,7 +147,7 @@ public:
     {
         load(script, vectors);
         ModelPc::break_at = break_at;
-        ScriptedBios bios;
+        ScriptedBios bios{.answers_0_as_10h = script.bios_answers_0_as_10h};
         ModelRun run;
         for (const Request& r : script.requests) {
             run.steps_before.push_back(ModelPc::steps);
@@ -212,6 +222,7 @@ private:
         o.previous_break[0] = s.previous_break.offset;
         o.previous_break[1] = s.previous_break.segment;
         o.state_flags = s.state_flags;
+        o.enhanced = s.enhanced;
         o.cursor = (s.state_flags & FLAG_PLAYING) ? s.playback_cursor : 0;
         o.breaks_passed_on = ModelPc::passed_on - passed_before;
         return o;

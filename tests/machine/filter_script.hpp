@@ -32,6 +32,9 @@ struct Script {
     std::vector<uint8_t> file;  // the data file's bytes
     Switches switches;
     std::vector<Request> requests;
+    // An older clone BIOS below the player, which answers 0 and 1 as 10h
+    // and 11h (grey keys keep their E0h); else an enhanced keyboard's BIOS.
+    bool bios_answers_0_as_10h = false;
 };
 
 // A request's effect on the previous keyboard handler: a read the filter
@@ -64,6 +67,7 @@ struct Observation {
     uint16_t vector_1b[2] = {};  // offset, segment
     uint16_t previous_break[2] = {};
     uint8_t state_flags = 0;
+    uint8_t enhanced = 0;        // the resident state's enhanced-keyboard setting
     uint16_t cursor = 0;         // the playback cursor, while a macro plays
     unsigned breaks_passed_on = 0;  // Ctrl-Breaks that reached the previous 1Bh handler
     std::string fault;           // the PC crashed or ran out of its budget
@@ -88,6 +92,7 @@ inline std::string text(const Observation& o)
         s += (c.read ? " read " : " pass ") + hex(c.ax) + (c.frame_kept ? "" : " (frame changed)");
     s += " | 1Bh " + hex(o.vector_1b[1]) + ":" + hex(o.vector_1b[0]) + " saved " + hex(o.previous_break[1]) + ":" +
          hex(o.previous_break[0]) + " | flags " + hex(o.state_flags, 2) + " cursor " + hex(o.cursor);
+    if (o.enhanced) s += " | enhanced " + hex(o.enhanced, 2);
     if (o.breaks_passed_on) s += " | breaks passed on " + std::to_string(o.breaks_passed_on);
     return s;
 }
@@ -98,6 +103,7 @@ inline std::string text(const Script& script)
     std::string s = "  file";
     for (uint8_t b : script.file) s += " " + hex(b, 2);
     if (script.switches.enhanced) s += "\n  switch /E";
+    if (script.bios_answers_0_as_10h) s += "\n  BIOS answers 0 and 1 as 10h and 11h";
     for (size_t i = 0; i < script.requests.size(); ++i) {
         const Request& r = script.requests[i];
         s += "\n  " + std::to_string(i) + ":";

@@ -103,6 +103,9 @@ struct Scenario {
     // driver does, so a keyboard hook such as the player sees them);
     // an extended key gives 0 and then its scan code.
     bool console_reads_keyboard = false;
+    // An older clone BIOS that answers 0 and 1 exactly as 10h and 11h:
+    // grey keys keep their E0h and no key is skipped (bios_keys.hpp).
+    bool bios_answers_0_as_10h = false;
     std::vector<Fault> faults;
     std::vector<Break> breaks;
 

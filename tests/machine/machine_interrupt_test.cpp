@@ -203,6 +203,57 @@ TEST(Registers, ACallerStubLeavesAWaitingProgramAsItWas)
     EXPECT_EQ(o.console, "00 AX=3062 KEPT\r\n");
 }
 
+// The BIOS keyboard service as an enhanced keyboard's BIOS answers: 10h
+// gives every key (an F0h ASCII byte as 00h); 0 gives the 84-key forms
+// and skips the keys it does not know, and so does a check with 1; an
+// older BIOS answers 0 as 10h.
+TEST(Bios, ReadsGiveEachFunctionItsFormOfTheKeys)
+{
+    // grey Up, keypad Enter, keypad Ctrl-Enter, keypad slash, F11, Alt-Esc, the character E0h, a
+    const std::vector<uint16_t> typed{0x48E0, 0xE00D, 0xE00A, 0xE02F, 0x8500, 0x01F0, 0x00E0, 0x1E61};
+    struct Case {
+        uint16_t function;
+        bool older_bios;
+        std::vector<uint16_t> read;
+    };
+    const std::vector<uint16_t> enhanced_forms{0x48E0, 0xE00D, 0xE00A, 0xE02F, 0x8500, 0x0100, 0x00E0, 0x1E61};
+    for (const Case& c : {Case{0x1000, false, enhanced_forms},
+                          Case{0x0000, false, {0x4800, 0x1C0D, 0x1C0A, 0x352F, 0x00E0, 0x1E61}},
+                          Case{0x0000, true, enhanced_forms}}) {
+        SCOPED_TRACE(testing::Message() << "function " << std::hex << c.function << (c.older_bios ? ", older BIOS" : ""));
+        Scenario s;
+        s.keys = typed;
+        s.bios_answers_0_as_10h = c.older_bios;
+        Machine m(s);
+        machine::Registers in;
+        in.ss = 0x2000;
+        in.esp = 0xFFF0;
+        std::vector<uint16_t> got;
+        for (;;) {
+            in.eax = c.function;
+            const machine::Registers out = m.interrupt(0x16, in);
+            if (m.last_outcome().ending != Ending::terminated) break;
+            got.push_back(uint16_t(out.eax));
+        }
+        EXPECT_EQ(got, c.read);
+    }
+    // a check with 1 drops F11 and reports the key after it, which stays
+    Scenario s;
+    s.keys = {0x8500, 0x48E0};
+    Machine m(s);
+    machine::Registers in;
+    in.ss = 0x2000;
+    in.esp = 0xFFF0;
+    for (uint32_t function : {0x0100u, 0x0100u, 0x0000u}) {
+        in.eax = function;
+        const machine::Registers out = m.interrupt(0x16, in);
+        EXPECT_EQ(uint16_t(out.eax), 0x4800);
+        if (function == 0x0100) EXPECT_EQ(out.eflags & 0x40, 0u);
+    }
+    in.eax = 0x1100;
+    EXPECT_EQ(m.interrupt(0x16, in).eflags & 0x40, 0x40u) << "nothing left";
+}
+
 struct CrashRow {
     const char* what;
     std::vector<uint8_t> code;

@@ -85,11 +85,12 @@ struct Row {
     std::vector<uint16_t> typed;
     std::vector<uint8_t> functions;
     Switches switches{};
+    bool bios_answers_0_as_10h = false;
 };
 
 Script script_of(const Row& row)
 {
-    Script s{row.file, row.switches, {}};
+    Script s{row.file, row.switches, {}, row.bios_answers_0_as_10h};
     for (uint8_t f : row.functions) s.requests.push_back({.ax = uint16_t(f << 8 | 0x5A)});
     s.requests.at(0).typed = row.typed;
     return s;
@@ -97,6 +98,9 @@ Script script_of(const Row& row)
 
 // F1 plays x, y; F2 plays F1 and the toggle key as plain keys; Alt-F10 toggles.
 const std::vector<uint8_t> xy_file = data_file(0, ALT_F10, {{F1, X, Y}, {F2, F1, ALT_F10}});
+// Up plays x, y; Enter plays x; Ctrl-Enter plays y; F1 plays x, y; Alt-F10 toggles.
+const std::vector<uint8_t> grey_file = data_file(0, ALT_F10, {{UP, X, Y}, {ENTER, X}, {CTRL_ENTER, Y}, {F1, X, Y}});
+constexpr Switches with_e{.enhanced = true};
 
 std::vector<uint8_t> without_last_terminator(std::vector<uint8_t> file)
 {
@@ -153,7 +157,29 @@ INSTANTIATE_TEST_SUITE_P(Filter, Rows, testing::Values(
         {0, 0, 1, 0, 1, 0, 2, 0}},
     Row{"break on: the handler in the vector per macro", data_file(0, NONE, {{F1, X}}), {F1, A, F1, 0x3062},
         {0, 0, 0, 0}},
-    Row{"break off: never in the vector", data_file(1, NONE, {{F1, X}}), {F1, A, F1, 0x3062}, {0, 0, 0, 0}}),
+    Row{"break off: never in the vector", data_file(1, NONE, {{F1, X}}), {F1, A, F1, 0x3062}, {0, 0, 0, 0}},
+    // the enhanced-keyboard switch, and the same requests without it
+    Row{"E: a 10h read of grey Up plays Up's macro", grey_file, {GREY_UP, A}, {0x10, 0x10, 0x10}, with_e},
+    Row{"no E: a 10h read of grey Up is passed on", grey_file, {GREY_UP, A}, {0x10, 0x10}},
+    Row{"E: 11h checks during playback, one meeting the end passed on", grey_file, {F1, A},
+        {0x10, 0x11, 0x11, 0x10, 0x11, 0x10}, with_e},
+    Row{"no E: 10h and 11h pass in every state", xy_file, {F1, F1, A, ALT_F10, CTRL_A, F1, F1},
+        {0x10, 0, 0x11, 0x10, 0x11, 0, 0, 0x10, 0x11, 0}},
+    Row{"E: keys that start nothing come back as 10h gave them", grey_file,
+        {GREY_DOWN, KEYPAD_SLASH, F11, ALT_ESC, 0x00E0, CTRL_A, 0x0000}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10},
+        with_e},
+    Row{"E: the keypad's Enter and Ctrl-Enter play Enter's and Ctrl-Enter's", grey_file,
+        {KEYPAD_ENTER, KEYPAD_CTRL_ENTER, A}, {0x10, 0x10, 0x10}, with_e},
+    Row{"function 0 plays grey Up and the keypad's Enter, skips F11", grey_file,
+        {F11, GREY_UP, ALT_ESC, KEYPAD_ENTER, A}, {0, 0, 0, 0, 0}},
+    Row{"E: off, grey Up and the keypad's Enter come back as read", grey_file,
+        {ALT_F10, GREY_UP, KEYPAD_ENTER, ALT_F10, GREY_UP}, {0x10, 0x10, 0x10}, with_e},
+    Row{"E: the toggle read with 10h; the next key with 10h", data_file(0, UP, {{F1, X}}), {GREY_UP, F1, A, UP, F1},
+        {0x10, 0x10, 0x10}, with_e},
+    Row{"E: 0, 1, 10h and 11h mix during playback", grey_file, {F1, A}, {0x10, 0x01, 0x00, 0x11, 0x10}, with_e},
+    Row{"E: 2, 5 and 12h pass during playback", grey_file, {F1, A}, {0x10, 0x02, 0x12, 0x05, 0x10, 0x10}, with_e},
+    Row{"older BIOS: function 0 gives grey Up with E0h, looked up as it is", grey_file, {GREY_UP, GREY_UP}, {0, 0x10},
+        with_e, true}),
     row_name);
 
 // Another program takes the 1Bh vector over while a macro plays, or before
@@ -171,14 +197,16 @@ TEST(Filter, BreakVectorTakenOverAgrees)
 
 // What the PC's breaks in the rows above leave out: {BREAK}={OFF}, where
 // every Ctrl-Break goes to the previous handler and the macro plays on,
-// and a toggle within the run, struck at every instruction of each request.
-TEST(Filter, CtrlBreakAtEveryInstructionWithBreakOffAgrees)
+// and a toggle within the run, struck at every instruction of each request;
+// then the same with {BREAK}={ON} under the enhanced-keyboard switch, the
+// macro started by a grey key read with 10h and served to 11h and 10h.
+unsigned break_at_every_instruction(const Script& s)
 {
-    Script s = script_of({"", data_file(1, ALT_F10, {{F1, X, Y}}), {ALT_F10, ALT_F10, F1, A}, {0, 1, 0, 0}});
     std::vector<uint64_t> costs;
     {
         PlayerPc pc(s);
-        ASSERT_EQ(pc.trouble(), "");
+        EXPECT_EQ(pc.trouble(), "");
+        if (!pc.trouble().empty()) return 0;
         for (const Request& r : s.requests) {
             const uint64_t before = pc.instructions();
             pc.serve(r);
@@ -191,11 +219,29 @@ TEST(Filter, CtrlBreakAtEveryInstructionWithBreakOffAgrees)
             Script hit = s;
             hit.requests[i].break_after = unsigned(at);
             const std::string why = compare(hit).why;
-            if (!why.empty()) FAIL() << "Ctrl-Break in request " << i << " after instruction " << at << ": " << why;
+            if (!why.empty()) {
+                ADD_FAILURE() << "Ctrl-Break in request " << i << " after instruction " << at << ": " << why;
+                return runs;
+            }
             ++runs;
         }
     }
+    return runs;
+}
+
+TEST(Filter, CtrlBreakAtEveryInstructionWithBreakOffAgrees)
+{
+    const unsigned runs = break_at_every_instruction(
+        script_of({"", data_file(1, ALT_F10, {{F1, X, Y}}), {ALT_F10, ALT_F10, F1, A}, {0, 1, 0, 0}}));
     printf("differential: Ctrl-Break at %u instructions with {BREAK}={OFF}\n", runs);
+}
+
+TEST(Filter, CtrlBreakAtEveryInstructionOfEnhancedRequestsAgrees)
+{
+    const unsigned runs = break_at_every_instruction(
+        script_of({"", data_file(0, ALT_F10, {{UP, X, Y}}), {ALT_F10, ALT_F10, GREY_UP, A}, {0x10, 0x11, 0x10, 0x10},
+                   with_e}));
+    printf("differential: Ctrl-Break at %u instructions of 10h and 11h requests under /E\n", runs);
 }
 
 uint64_t setting(const char* name, uint64_t otherwise)
@@ -207,14 +253,19 @@ uint64_t setting(const char* name, uint64_t otherwise)
 // What the generated scripts made the PC do, to show they reach every path.
 struct Coverage {
     uint64_t scripts = 0, breaks = 0, served = 0, waiting = 0, playing = 0, toggles = 0, reads = 0, passed = 0,
-             breaks_passed_on = 0;
+             breaks_passed_on = 0, enhanced = 0, older_bios = 0, served_enhanced = 0;
 
     void add(const Script& s, const Trace& t)
     {
         ++scripts;
+        enhanced += s.switches.enhanced;
+        older_bios += s.bios_answers_0_as_10h;
         for (const Request& r : s.requests) breaks += r.break_after != 0;
         uint8_t flags = 0;
-        for (const Observation& o : t) {
+        for (size_t i = 0; i < t.size(); ++i) {
+            const Observation& o = t[i];
+            // 10h and 11h the filter served itself: read and looked up, or answered from a macro
+            if ((s.requests[i].ax >> 9) == 0x08 && (o.calls.empty() || o.calls.front().read)) ++served_enhanced;
             ++served;
             waiting += o.waiting;
             playing += (o.state_flags & FLAG_PLAYING) != 0;
@@ -236,6 +287,9 @@ struct Coverage {
         printf("differential: %llu reads through the previous handler, %llu requests passed on, "
                "%llu Ctrl-Breaks passed on\n",
                (unsigned long long)reads, (unsigned long long)passed, (unsigned long long)breaks_passed_on);
+        printf("differential: %llu scripts with /E, %llu over an older BIOS, %llu 10h and 11h requests served "
+               "by the filter\n",
+               (unsigned long long)enhanced, (unsigned long long)older_bios, (unsigned long long)served_enhanced);
     }
 };
 
@@ -269,6 +323,7 @@ TEST_P(Generated, ScriptsAgree)
     EXPECT_GT(seen.playing, seen.served / 10);
     EXPECT_GT(seen.toggles, 0u);
     EXPECT_GT(seen.breaks_passed_on, 0u);
+    EXPECT_GT(seen.served_enhanced, seen.served / 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filter, Generated, testing::Range(uint64_t(0), shards));

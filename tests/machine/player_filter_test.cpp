@@ -35,8 +35,9 @@ struct Resident {
     uint16_t psp = 0;
     FarPtr bios_break;
 
-    explicit Resident(std::vector<uint8_t> file, uint8_t options_byte_override = 0xFF, std::string tail = " M /D")
-        : m(scenario(std::move(file), options_byte_override))
+    explicit Resident(std::vector<uint8_t> file, uint8_t options_byte_override = 0xFF, std::string tail = " M /D",
+                      bool bios_answers_0_as_10h = false)
+        : m(scenario(std::move(file), options_byte_override, bios_answers_0_as_10h))
     {
         bios_break = m.vector(0x1B);
         EXPECT_EQ(m.start("C:\\MACRO.COM", tail), 0);
@@ -44,10 +45,11 @@ struct Resident {
         machine::Outcome o = m.run();
         EXPECT_EQ(o.ending, Ending::stayed_resident) << o.console;
     }
-    static Scenario scenario(std::vector<uint8_t> file, uint8_t)
+    static Scenario scenario(std::vector<uint8_t> file, uint8_t, bool bios_answers_0_as_10h = false)
     {
         Scenario s;
         s.files = {machine::dos_file("MACRO.COM"), machine::File{"C:\\M.KEY", std::move(file)}};
+        s.bios_answers_0_as_10h = bios_answers_0_as_10h;
         return s;
     }
     static Registers caller(uint16_t ax, uint32_t eflags = 0x0ED7)
@@ -127,7 +129,7 @@ TEST(FilterContract, OnlyAxAndACheckFlagsChange)
 // The enhanced-keyboard switch on the shipped player, and the same
 // requests without it: each step's AX in and the answer, which reaches the
 // caller with every other register as it was (a check: ZF clear, IF set).
-constexpr uint16_t UP = 0x4800, GREY_UP = 0x48E0, GREY_DOWN = 0x50E0;
+constexpr uint16_t UP = 0x4800, GREY_UP = 0x48E0, GREY_DOWN = 0x50E0, ENTER = 0x1C0D, KEYPAD_ENTER = 0xE00D;
 
 struct EnhancedStep {
     uint16_t ax;
@@ -140,6 +142,7 @@ struct EnhancedRow {
     std::string tail;
     std::vector<uint16_t> keys;
     std::vector<EnhancedStep> steps;
+    bool bios_answers_0_as_10h = false;  // an older BIOS, which keeps a grey key's E0h for function 0
 };
 
 class EnhancedSwitch : public testing::TestWithParam<EnhancedRow> {};
@@ -147,7 +150,7 @@ class EnhancedSwitch : public testing::TestWithParam<EnhancedRow> {};
 TEST_P(EnhancedSwitch, AnswersAsServedOrPassedOn)
 {
     const EnhancedRow& row = GetParam();
-    Resident r(data_file(0, ALT_F10, {{F1, X, Y}, {UP, Z}}), 0xFF, row.tail);
+    Resident r(data_file(0, ALT_F10, {{F1, X, Y}, {UP, Z}, {ENTER, X}}), 0xFF, row.tail, row.bios_answers_0_as_10h);
     r.m.add_keys(row.keys);
     for (const EnhancedStep& step : row.steps) {
         SCOPED_TRACE(testing::Message() << row.what << ": AX " << std::hex << step.ax);
@@ -178,7 +181,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, EnhancedSwitch, testing::Values(
                 {{0x1000, Z}, {0x1000, GREY_DOWN}, {0x1000, 0x00E0}}},
     EnhancedRow{"off: grey Up comes back as read", " M /E /D", {ALT_F10, GREY_UP, ALT_F10, A},
                 {{0x1000, GREY_UP}, {0x1000, A}}},
-    EnhancedRow{"function 0 looks nothing up for an E0h byte", " M /E /D", {GREY_UP}, {{0x0000, GREY_UP}}},
+    EnhancedRow{"function 0 looks nothing up for an E0h byte", " M /E /D", {GREY_UP}, {{0x0000, GREY_UP}}, true},
+    EnhancedRow{"the keypad's Enter plays Enter's macro; off, it comes back as read", " M /E /D",
+                {KEYPAD_ENTER, ALT_F10, KEYPAD_ENTER, ALT_F10, A}, {{0x1000, X}, {0x1000, KEYPAD_ENTER}, {0x1000, A}}},
+    EnhancedRow{"function 0 of an enhanced BIOS gives grey Up as Up, which plays", " M /D", {GREY_UP, A},
+                {{0x0000, Z}, {0x0000, A}}},
     EnhancedRow{"12h passes with /E", " M /E /D", {F1, A}, {{0x1000, X}, {0x1200, 0}, {0x1000, Y}, {0x1000, A}}},
     EnhancedRow{"without /E 10h and 11h pass in every state", " M /D", {F1, F1, A, B},
                 {{0x1000, F1}, {0x0000, X}, {0x1100, A, true}, {0x1000, A}, {0x0000, Y}, {0x0000, B}}}),

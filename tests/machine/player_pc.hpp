@@ -19,6 +19,7 @@ inline constexpr const char* break_handler = "break_handler";
 inline constexpr uint16_t previous_break = RS_PREVIOUS_BREAK;
 inline constexpr uint16_t playback_cursor = RS_PLAYBACK_CURSOR;
 inline constexpr uint16_t state_flags = RS_STATE_FLAGS;
+inline constexpr uint16_t enhanced = RS_ENHANCED;
 // The command tail that loads the copy with these switches and stays resident.
 inline std::string tail(const Switches& s) { return s.enhanced ? " M.KEY /E /D" : " M.KEY /D"; }
 }  // namespace player_layout
@@ -98,6 +99,7 @@ public:
         seen.previous_break[0] = m_.word(player_, uint16_t(state + player_layout::previous_break));
         seen.previous_break[1] = m_.word(player_, uint16_t(state + player_layout::previous_break + 2));
         seen.state_flags = m_.byte(player_, uint16_t(state + player_layout::state_flags));
+        seen.enhanced = m_.byte(player_, uint16_t(state + player_layout::enhanced));
         if (seen.state_flags & FLAG_PLAYING)
             seen.cursor = m_.word(player_, uint16_t(state + player_layout::playback_cursor));
         seen.breaks_passed_on = breaks_to_bios_ - breaks_before;
@@ -126,6 +128,7 @@ private:
         static const machine::File recorder = machine::dos_file("MRECORD.COM");
         machine::Scenario s;
         s.files = {player, recorder, machine::File{"C:\\M.KEY", script.file}};
+        s.bios_answers_0_as_10h = script.bios_answers_0_as_10h;
         return s;
     }
 

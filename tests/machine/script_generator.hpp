@@ -1,8 +1,10 @@
 // Request scripts from a seed: random data files (3 bytes, empty and
 // duplicate declarations, a missing final terminator, no terminators at
-// all) and random mixes of reads, checks, other functions, the toggle key,
-// macro keys typed during playback, another program taking the 1Bh vector
-// over, and Ctrl-Break at chosen instructions.
+// all), the copy loaded with or without the enhanced-keyboard switch over
+// an enhanced or an older BIOS, and random mixes of reads, checks, other
+// functions, the toggle key, grey and keypad keys, macro keys typed during
+// playback, another program taking the 1Bh vector over, and Ctrl-Break at
+// chosen instructions.
 // Script n of a seed is the same on every machine, so a report's seed and
 // number rebuild it alone.
 #pragma once
@@ -11,11 +13,6 @@
 #include "tests/support/data_file_bytes.hpp"
 
 namespace differential {
-
-// Whether MACRO.COM and KeyboardFilter know the enhanced-keyboard switch;
-// until they do no script asks for it. With it on, record_switches
-// (filter_model.hpp) must also give the model's copy the setting.
-inline constexpr bool enhanced_switch_built = false;
 
 // splitmix64: small, and the same sequence everywhere.
 class Random {
@@ -42,8 +39,12 @@ private:
 
 namespace keys {
 constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, SHIFT_F1 = 0x5400, ALT_F10 = 0x7100, UP = 0x4800, GREY_UP = 0x48E0,
-                   CTRL_A = 0x1E01, ENTER = 0x1C0D, ESC = 0x011B, TAB = 0x0F09, CTRL_BACKSLASH = 0x2B1C, A = 0x1E61,
-                   X = 0x2D78, Y = 0x1579, NONE = 0xFFFF;
+                   GREY_DOWN = 0x50E0, CTRL_A = 0x1E01, ENTER = 0x1C0D, CTRL_ENTER = 0x1C0A, ESC = 0x011B,
+                   TAB = 0x0F09, CTRL_BACKSLASH = 0x2B1C, A = 0x1E61, X = 0x2D78, Y = 0x1579, NONE = 0xFFFF;
+// As the BIOS buffer holds them: the keypad's Enter, Ctrl-Enter and slash,
+// and two keys only the enhanced functions give (F11; Alt-Esc, as 0100h).
+constexpr uint16_t KEYPAD_ENTER = 0xE00D, KEYPAD_CTRL_ENTER = 0xE00A, KEYPAD_SLASH = 0xE02F, F11 = 0x8500,
+                   ALT_ESC = 0x01F0;
 }  // namespace keys
 
 class ScriptGenerator {
@@ -53,9 +54,10 @@ public:
         Random r(seed * 0x100000001B3ull ^ (number + 1) * 0xD6E8FEB86659FD93ull);
         Script s;
         s.file = data_file(r);
-        s.switches.enhanced = enhanced_switch_built && r.one_in(2);
+        s.switches.enhanced = r.one_in(2);
+        s.bios_answers_0_as_10h = r.one_in(5);
         const unsigned requests = 1 + r.below(24);
-        for (unsigned i = 0; i < requests; ++i) s.requests.push_back(request(r, i == 0));
+        for (unsigned i = 0; i < requests; ++i) s.requests.push_back(request(r, i == 0, s.switches.enhanced));
         // one Ctrl-Break in a third of the scripts, mostly early in a request
         if (r.one_in(3)) {
             Request& hit = s.requests[r.below(requests)];
@@ -70,12 +72,13 @@ private:
     static uint16_t macro_key(Random& r)
     {
         using namespace keys;
-        return r.pick({F1, F2, SHIFT_F1, ALT_F10, UP, CTRL_A, ENTER, ESC, TAB, A, GREY_UP});
+        return r.pick({F1, F2, SHIFT_F1, ALT_F10, UP, CTRL_A, ENTER, CTRL_ENTER, ESC, TAB, A, GREY_UP});
     }
     static uint16_t typed_key(Random& r)
     {
         using namespace keys;
         if (r.one_in(40)) return 0x0000;  // what a real BIOS leaves after Ctrl-Break
+        if (r.one_in(6)) return r.pick({GREY_DOWN, KEYPAD_ENTER, KEYPAD_CTRL_ENTER, KEYPAD_SLASH, F11, ALT_ESC});
         return r.pick({F1, F2, SHIFT_F1, ALT_F10, UP, GREY_UP, CTRL_A, ENTER, ESC, CTRL_BACKSLASH, A, X, Y});
     }
 
@@ -104,15 +107,17 @@ private:
         return file;
     }
 
-    static Request request(Random& r, bool first)
+    // With the enhanced-keyboard switch half the reads and checks are 10h and 11h.
+    static Request request(Random& r, bool first, bool enhanced)
     {
         Request q;
         for (unsigned n = first ? 2 + r.below(5) : r.one_in(2) ? 1 + r.below(3) : 0; n; --n)
             q.typed.push_back(typed_key(r));
         q.break_taken = r.one_in(30);
         const unsigned roll = r.below(100);
-        uint8_t function = roll < 40   ? 0x00
-                           : roll < 65 ? 0x01
+        const uint8_t extended = enhanced && r.one_in(2) ? 0x10 : 0x00;
+        uint8_t function = roll < 40   ? extended
+                           : roll < 65 ? uint8_t(extended | 0x01)
                            : roll < 70 ? 0x02
                            : roll < 75 ? 0x05
                            : roll < 82 ? 0x10

@@ -172,10 +172,13 @@ INSTANTIATE_TEST_SUITE_P(StateTable, FilterRows, testing::Values(
     [](const auto& info) { return test_support::row_name(info.param.name); });
 
 // With the enhanced-keyboard switch: 10h and 11h are served as 0 and 1;
-// a grey key (E0h ASCII byte from 10h) is looked up as function 0 would
-// return it yet delivered as read. UP is a macro key, xy_file's too.
-constexpr uint16_t UP = 0x4800, GREY_UP = 0x48E0, GREY_DOWN = 0x50E0, CHAR_E0 = 0x00E0;
-const std::vector<uint8_t> enhanced_file = data_file(0, ALT_F10, {{F1, X, Y}, {UP, A}});
+// a grey key (E0h ASCII byte from 10h) or the keypad's Enter (scan code
+// E0h) is looked up as function 0 would return it yet delivered as read.
+// UP, Enter and Ctrl-Enter are macro keys, xy_file's too.
+constexpr uint16_t UP = 0x4800, GREY_UP = 0x48E0, GREY_DOWN = 0x50E0, CHAR_E0 = 0x00E0, KEYPAD_ENTER = 0xE00D,
+                   KEYPAD_CTRL_ENTER = 0xE00A, KEYPAD_SLASH = 0xE02F;
+const std::vector<uint8_t> enhanced_file =
+    data_file(0, ALT_F10, {{F1, X, Y}, {UP, A}, {0x1C0D, Y}, {0x1C0A, X}});
 
 class EnhancedRows : public testing::TestWithParam<Row> {};
 
@@ -204,6 +207,11 @@ INSTANTIATE_TEST_SUITE_P(Switch, EnhancedRows, testing::Values(
     Row{"the character E0h is ordinary typing", {CHAR_E0}, {0x10}, {"R00E0"}},
     Row{"grey Up while off is delivered as read", {ALT_F10, GREY_UP}, {0x10}, {"R48E0"}},
     Row{"function 0 looks nothing up for an E0h byte", {GREY_UP}, {0x00}, {"R48E0"}},
+    Row{"the keypad's Enter is looked up as Enter and plays", {KEYPAD_ENTER}, {0x10}, {"R1579"}},
+    Row{"the keypad's Ctrl-Enter is looked up as Ctrl-Enter and plays", {KEYPAD_CTRL_ENTER}, {0x10}, {"R2D78"}},
+    Row{"the keypad's slash is ordinary typing", {KEYPAD_SLASH}, {0x10}, {"RE02F"}},
+    Row{"the keypad's Enter while off is delivered as read", {ALT_F10, KEYPAD_ENTER}, {0x10}, {"RE00D"}},
+    Row{"function 0 looks nothing up for an E0h scan code", {KEYPAD_ENTER}, {0x00}, {"RE00D"}},
     Row{"12h and 2 still pass", {F1}, {0x12, 0x02, 0x10, 0x12}, {"P12", "P02", "R2D78", "P12"}}),
     [](const auto& info) { return test_support::row_name(info.param.name); });
 
