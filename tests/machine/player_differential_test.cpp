@@ -15,6 +15,7 @@
 //   build/tests/machine/machine_player_differential_test --gtest_filter='*Generated*/2'
 #include <cctype>
 #include <cstdlib>
+#include <string>
 #include <gtest/gtest.h>
 #include "player_pc.hpp"
 #include "script_generator.hpp"
@@ -326,6 +327,7 @@ TEST_P(Generated, ScriptsAgree)
     EXPECT_GT(seen.served_enhanced, seen.served / 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Filter, Generated, testing::Range(uint64_t(0), shards));
+INSTANTIATE_TEST_SUITE_P(Filter, Generated, testing::Range(uint64_t(0), shards),
+                         [](const auto& info) { return "shard_" + std::to_string(info.param); });
 
 }  // namespace

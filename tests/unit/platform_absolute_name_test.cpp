@@ -1,6 +1,7 @@
 // The DOS 2 path rule behind "same file?": "." and ".." parts resolved in
 // place, repeated "\" taken as one, never above the root.
 #include <gtest/gtest.h>
+#include "tests/support/test_names.hpp"
 #include <cstring>
 #include <string>
 #include "absolute_name.hpp"
@@ -32,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ResolveParts, testing::Values(
     PartsCase{"\\SUB\\..", "\\"},
     PartsCase{"\\", "\\"},
     PartsCase{"\\...\\.X\\..Y", "\\...\\.X\\..Y"},  // only "." and ".." themselves are special
-    PartsCase{"\\SUB\\DEEP\\..\\Dp.Src", "\\SUB\\Dp.Src"}));
+    PartsCase{"\\SUB\\DEEP\\..\\Dp.Src", "\\SUB\\Dp.Src"}),
+    [](const auto& info) { return test_support::text_name(info.param.path); });
 
 }  // namespace
