@@ -1,10 +1,10 @@
 // The DOS 2 path rule behind "same file?": "." and ".." parts resolved in
 // place, repeated "\" taken as one, never above the root.
 #include <gtest/gtest.h>
-#include "tests/support/test_names.hpp"
 #include <cstring>
 #include <string>
 #include "absolute_name.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace {
 
