@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "tests/support/data_file_bytes.hpp"
 #include "machine.hpp"
+#include "caller_registers.hpp"
 #include "image_map.hpp"
 
 // libunicorn keeps some translation-block bookkeeping when code is written
@@ -54,22 +55,7 @@ struct Resident {
     }
     static Registers caller(uint16_t ax, uint32_t eflags = 0x0ED7)
     {
-        Registers in;
-        in.eax = 0xA1A20000 | ax;
-        in.ebx = 0xB3B2B1B0;
-        in.ecx = 0xC3C2C1C0;
-        in.edx = 0xD3D2D1D0;
-        in.esi = 0x53525150;
-        in.edi = 0xE3E2E1E0;
-        in.ebp = 0x7B7A7978;
-        in.esp = 0x0000FFF0;
-        in.ss = 0x8000;
-        in.ds = 0x1111;
-        in.es = 0x2222;
-        in.fs = 0x3333;
-        in.gs = 0x4444;
-        in.eflags = eflags;
-        return in;
+        return machine::caller_registers(0xA1A20000 | ax, 0xC3C2C1C0, eflags);
     }
     FarPtr break_handler() const { return {map_symbol("break_handler"), psp}; }
 };

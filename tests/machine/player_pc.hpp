@@ -6,6 +6,7 @@
 #include "filter_model.hpp"
 #include "image_map.hpp"
 #include "machine.hpp"
+#include "caller_registers.hpp"
 #include "machine_impl.hpp"
 
 namespace differential {
@@ -145,22 +146,7 @@ private:
 
     static machine::Registers caller(const Request& r)
     {
-        machine::Registers in;
-        in.eax = uint32_t(caller_eax_high) << 16 | r.ax;
-        in.ebx = 0xB3B2B1B0;
-        in.ecx = 0xC3C20000 | r.cx;
-        in.edx = 0xD3D2D1D0;
-        in.esi = 0x53525150;
-        in.edi = 0xE3E2E1E0;
-        in.ebp = 0x7B7A7978;
-        in.esp = 0x0000FFF0;
-        in.ss = 0x8000;
-        in.ds = 0x1111;
-        in.es = 0x2222;
-        in.fs = 0x3333;
-        in.gs = 0x4444;
-        in.eflags = r.flags;
-        return in;
+        return machine::caller_registers(uint32_t(caller_eax_high) << 16 | r.ax, 0xC3C20000 | r.cx, r.flags);
     }
 
     machine::Machine m_;
