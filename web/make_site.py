@@ -19,15 +19,11 @@ SAMPLE = (b"{BREAK} {ON}\r\n"
           b"{KEY}{F4}  lists the diskette in A:\r\n"
           b"{START}DIR A:{ENTER}{STOP}\r\n")
 
-# machine=cga: this shell then reads its command line through INT 16h
-# function 0, which the player serves with or without /E. /E is tried
-# first, and the plain resident form is the fallback for a player without it.
+# /E: on DOSBox's default machine this shell reads its command line
+# through INT 16h function 10h, which the player serves only with /E.
 START = (b"@ECHO OFF\r\n"
          b"A:\\COMPILER SAMPLE SAMPLE >NUL\r\n"
          b"A:\\MACRO SAMPLE /E /D >NUL\r\n"
-         b"IF NOT ERRORLEVEL 128 GOTO LOADED\r\n"
-         b"A:\\MACRO SAMPLE /D >NUL\r\n"
-         b":LOADED\r\n"
          b"ECHO Keyquill is resident. Its macros, from SAMPLE.SRC:\r\n"
          b"ECHO.\r\n"
          b"TYPE SAMPLE.SRC\r\n"
@@ -37,7 +33,7 @@ START = (b"@ECHO OFF\r\n"
 
 DOSBOX_CONF = "\n".join([
     "[sdl]", "autolock=false",
-    "[dosbox]", "machine=cga", "memsize=16",
+    "[dosbox]", "memsize=16",
     "[cpu]", "core=normal", "cycles=max",
     "[mixer]", "nosound=true",
     "[speaker]", "pcspeaker=false",

@@ -1,7 +1,7 @@
 // The README's picture: DOSBox-X's screen right after a resident macro has
 // typed a command into the DOS shell, with the macro source shown above
-// it. Usage: node demo_png.js OUT.png. machine=cga, whose shell reads its
-// command line through INT 16h function 0, so no switch is needed.
+// it. Usage: node demo_png.js OUT.png. On DOSBox-X's default machine the
+// shell reads its command line through INT 16h function 10h, hence /E.
 "use strict";
 const fs = require("fs");
 const x = require("./dosboxx_run");
@@ -22,9 +22,9 @@ x.requireBuilt("MACRO.COM", "COMPILER.COM");
 
 (async () => {
     await x.session(async (s) => {
-        const autoexec = ["cls", "echo on", "TYPE DEMO.SRC", "COMPILER DEMO DEMO >NUL", "MACRO DEMO /D",
+        const autoexec = ["cls", "echo on", "TYPE DEMO.SRC", "COMPILER DEMO DEMO >NUL", "MACRO DEMO /E /D",
                           "@ECHO (F1 is pressed at the next prompt)"];
-        await s.start(x.conf(autoexec, { machine: "cga" }),
+        await s.start(x.conf(autoexec),
             [["MACRO.COM", x.image("MACRO.COM")], ["COMPILER.COM", x.image("COMPILER.COM")],
              ["DEMO.SRC", Buffer.from(SOURCE, "latin1")]]);
         await s.untilLine(/^\(F1 is pressed at the next prompt\)$/);

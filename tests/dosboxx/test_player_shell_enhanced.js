@@ -2,7 +2,7 @@
 // reads its command line through INT 16h function 10h, which the player
 // serves only with /E. F1 is pressed at the prompt; its macro types one
 // command line (this shell drops the keys still pending after each Enter)
-// that writes a file. Skipped while MACRO.COM does not accept /E.
+// that writes a file. A player that refuses /E fails here.
 "use strict";
 const x = require("./dosboxx_run");
 const pf = require("./player_files");
@@ -20,9 +20,8 @@ const started = Date.now();
         await s.untilLine(/^KEYQUILL-READY$/);
         const refusal = NOT_ACCEPTED.map((re) => re.exec(s.console)).find(Boolean);
         if (refusal) {
-            console.log(`MACRO.COM does not accept /E yet (it printed ${JSON.stringify(refusal[0])}): skipped`);
-            await s.exit();
-            process.exit(x.SKIPPED);
+            problems.push(`MACRO SH /E /D was refused: it printed ${JSON.stringify(refusal[0])}`);
+            return;
         }
         await new Promise((r) => setTimeout(r, 300));   // the shell is at its prompt
         await s.press(x.KEY.F1);
