@@ -40,8 +40,7 @@ not_ready:
     cmpb $1, %ah
     ja enhanced_playback
 served:                         // AH: the function, bit 0 set for a check
-    movw STATE(DATA_SEGMENT), %ds
-    movw STATE(PLAYBACK_CURSOR), %bx
+    ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
     leaw -2(%bx), %bx           // the next word's offset from the region's start
     cmpw BLOCK_LENGTH, %bx      // past the region: its last macro lacks its 0 word
     jae 1f
@@ -101,7 +100,7 @@ look_up:                        // AX: the key word, DF set if it was changed
     movw %ss, %bx
     cmpw STATE(OWN_SEGMENT), %bx
     je not_found
-    movw STATE(DATA_SEGMENT), %ds
+    ldsw STATE(PLAYBACK_CURSOR), %bx    // for DS: the data block segment
     cmpw BLOCK_TOGGLE, %ax      // the toggle key word, tested first
     je toggle
     movw BLOCK_LENGTH, %cx
@@ -200,6 +199,5 @@ put_back:                       // CF clear: only if the vector is the break han
     movw %ax, BREAK_VECTOR
     movw STATE(PREVIOUS_BREAK)+2, %ax
     movw %ax, BREAK_VECTOR+2
-10: movw STATE(BREAK_SCRATCH)+2, %ds
-    movw STATE(BREAK_SCRATCH), %ax
+10: ldsw STATE(BREAK_SCRATCH), %ax      // AX, then DS after it
     iretw
