@@ -119,13 +119,13 @@ look_up:                        // AX: the key word, DF set if it was changed
     // start the macro at BX
     movw %bx, STATE(PLAYBACK_CURSOR)
     orb $FLAG_PLAYING, STATE(STATE_FLAGS)
-    xorw %cx, %cx
+    xorw %ax, %ax               // the key is no longer needed
     cli
-    movw %cx, %ds
-    movw BREAK_VECTOR, %cx
-    movw %cx, STATE(PREVIOUS_BREAK)
-    movw BREAK_VECTOR+2, %cx
-    movw %cx, STATE(PREVIOUS_BREAK)+2
+    movw %ax, %ds
+    movw BREAK_VECTOR, %ax
+    movw %ax, STATE(PREVIOUS_BREAK)
+    movw BREAK_VECTOR+2, %ax
+    movw %ax, STATE(PREVIOUS_BREAK)+2
     testb $DATA_FILE_OPTION_BREAK_OFF, STATE(OPTIONS)  // {BREAK}={OFF}: the vector stays
     jnz 7f
     movw $break_handler, BREAK_VECTOR
