@@ -47,11 +47,11 @@ served:                         // AH: the function, bit 0 set for a check
     cmpw $0, BLOCK_REGION(%bx)
     jne 2f
 1:  jmp end_of_macro
-2:  testb $1, %ah
+2:  sahf                        // CF: bit 0 of the function; ZF stays clear (bit 6)
     movw BLOCK_REGION(%bx), %ax
     popw %bx
     popw %ds
-    jz 3f
+    jnc 3f
     lretw $2                    // ZF clear, interrupts on; the saved flags dropped
 3:  addw $2, STATE(PLAYBACK_CURSOR)
     iretw                       // the caller's own flags
