@@ -158,17 +158,21 @@ not_found:                      // the key goes to the program as it was read
     iretw
 
 end_of_macro:
-    popw %bx
-    popw %ds
-    // the break handler's put-back, called as an interrupt, puts the
-    // previous handler back only if the vector is still ours; interrupts
-    // stay off from its test to its write and come back after it
+    // put the previous break handler back only if the vector is still the
+    // break handler: interrupts stay off from the test to the write, which
+    // the break handler itself makes, called through the tested vector
+    xorw %bx, %bx
     cli
-    pushfw
-    pushw %cs
-    clc
-    call put_back
-    sti
+    movw %bx, %ds
+    cmpw $break_handler, BREAK_VECTOR
+    jne 11f
+    movw %cs, %bx
+    cmpw %bx, BREAK_VECTOR+2
+11: popw %bx                    // the flags stay those of the test
+    popw %ds
+    jne 12f
+    int $0x1B
+12: sti
     andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
 serve_again:                    // the request again, with its function
     movb STATE(REMEMBERED_FUNCTION), %ah
@@ -183,21 +187,13 @@ serve_again:                    // the request again, with its function
 break_handler:
     cli
     andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
-    stc
-put_back:                       // CF clear: only if the vector is the break handler
     movw %ax, STATE(BREAK_SCRATCH)
     movw %ds, STATE(BREAK_SCRATCH)+2
-    movw $0, %ax
+    xorw %ax, %ax
     movw %ax, %ds
-    jc 9f
-    cmpw $break_handler, BREAK_VECTOR
-    jne 10f
-    movw %cs, %ax
-    cmpw %ax, BREAK_VECTOR+2
-    jne 10f
-9:  movw STATE(PREVIOUS_BREAK), %ax
+    movw STATE(PREVIOUS_BREAK), %ax
     movw %ax, BREAK_VECTOR
     movw STATE(PREVIOUS_BREAK)+2, %ax
     movw %ax, BREAK_VECTOR+2
-10: ldsw STATE(BREAK_SCRATCH), %ax      // AX, then DS after it
+    ldsw STATE(BREAK_SCRATCH), %ax      // AX, then DS after it
     iretw
