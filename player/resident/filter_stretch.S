@@ -37,8 +37,9 @@ not_ready:
     movb %ah, STATE(REMEMBERED_FUNCTION)
     pushw %ds
     pushw %bx
-    cmpb $1, %ah
-    ja enhanced_playback
+    movb %ah, %bl
+    andb $0xFE, %bl             // 0 or 1
+    jnz enhanced_playback
 served:                         // AH: the function, bit 0 set for a check
     ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
     leaw -2(%bx), %bx           // the next word's offset from the region's start
@@ -57,10 +58,8 @@ served:                         // AH: the function, bit 0 set for a check
     iretw                       // the caller's own flags
 
 enhanced_playback:              // 10h and 11h, with the switch, as 0 and 1
-    movb %ah, %bl
-    xorb STATE(ENHANCED), %bl
-    cmpb $1, %bl
-    jbe served
+    cmpb STATE(ENHANCED), %bl
+    je served
     popw %bx
     popw %ds
 pass_through:
