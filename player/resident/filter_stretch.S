@@ -30,6 +30,7 @@ keyboard_filter:
     lcallw *STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al             // ordinary typing leaves at once
     jb control_key
+as_read:
     iretw
 
 not_ready:
@@ -77,9 +78,9 @@ other_function:                 // 10h with the switch: the switch's value
     cmpb $0x1C, %al
     jb 5f
     cmpb $0xE0, %al
-    jne 4f
+    jne as_read
     testb %ah, %ah
-    jz 4f                       // the character E0h itself
+    jz as_read                  // the character E0h itself
     movb $0, %al
     jmp 6f
 5:  cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
@@ -87,7 +88,6 @@ other_function:                 // 10h with the switch: the switch's value
     movb $0x1C, %ah
 6:  std                         // marks the change; the interrupt return clears it
     jmp look_up
-4:  iretw
 
 control_key:
     cld
