@@ -97,7 +97,8 @@ look_up:                        // AX: the key word, DF set if it was changed
     pushw %cx
     // the player's own requests (on its own stack) get keys as read
     movw %ss, %bx
-    cmpw STATE(OWN_SEGMENT), %bx
+    movw %cs, %cx               // the player's own segment
+    cmpw %cx, %bx
     je not_found
     ldsw STATE(PLAYBACK_CURSOR), %bx    // for DS: the data block segment
     cmpw BLOCK_TOGGLE, %ax      // the toggle key word, tested first
