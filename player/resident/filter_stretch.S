@@ -43,14 +43,15 @@ not_ready:
     jnz enhanced_playback
 served:                         // AH: the function, bit 0 set for a check
     ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
-    leaw -2(%bx), %bx           // the next word's offset from the region's start
-    cmpw BLOCK_LENGTH, %bx      // past the region: its last macro lacks its 0 word
-    jae 1f
-    cmpw $0, BLOCK_REGION(%bx)
+    // the next word, at cursor+2, lies past the region (its last macro
+    // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
+    cmpw BLOCK_LENGTH, %bx
+    ja 1f
+    cmpw $0, 2(%bx)
     jne 2f
 1:  jmp end_of_macro
 2:  sahf                        // CF: bit 0 of the function; ZF stays clear (bit 6)
-    movw BLOCK_REGION(%bx), %ax
+    movw 2(%bx), %ax
     popw %bx
     popw %ds
     jnc 3f
