@@ -102,11 +102,11 @@ look_up:                        // AX: the key word, DF set if it was changed
     cmpw %cx, %bx
     je not_found
     ldsw STATE(PLAYBACK_CURSOR), %bx    // for DS: the data block segment
-    cmpw BLOCK_TOGGLE, %ax      // the toggle key word, tested first
+    movw $BLOCK_REGION, %bx     // the words before it reached through BX: a byte less each
+    cmpw BLOCK_TOGGLE-BLOCK_REGION(%bx), %ax  // the toggle key word, tested first
     je toggle
-    movw BLOCK_LENGTH, %cx
+    movw BLOCK_LENGTH-BLOCK_REGION(%bx), %cx
     shrw %cx                    // words in the declaration region
-    movw $BLOCK_REGION, %bx
     jmp 6f
     // pass a declaration: its words up to its 0 word, or to the region's end
 5:  cmpw $0, (%bx)
