@@ -40,32 +40,14 @@ not_ready:
     pushw %bx
     movb %ah, %bl
     andb $0xFE, %bl             // 0 or 1
-    jnz enhanced_playback
-served:                         // AH: the function, bit 0 set for a check
-    ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
-    // the next word, at cursor+2, lies past the region (its last macro
-    // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
-    cmpw BLOCK_LENGTH, %bx
-    ja 1f
-    cmpw $0, 2(%bx)
-    jne 2f
-1:  jmp end_of_macro
-2:  sahf                        // CF: bit 0 of the function; ZF stays clear (bit 6)
-    movw 2(%bx), %ax
-    popw %bx
-    popw %ds
-    jnc 3f
-    lretw $2                    // ZF clear, interrupts on; the saved flags dropped
-3:  addw $2, STATE(PLAYBACK_CURSOR)
-    iretw                       // the caller's own flags
-
-enhanced_playback:              // 10h and 11h, with the switch, as 0 and 1
-    cmpb STATE(ENHANCED), %bl
-    je served
+    jz 1f
+    cmpb STATE(ENHANCED), %bl   // 10h and 11h, with the switch, as 0 and 1
+    je 1f
     popw %bx
     popw %ds
 pass_through:
     ljmpw *STATE(PREVIOUS_KEYBOARD)
+1:  jmp served
 
 other_function:                 // 10h with the switch: the switch's value
     cmpb %ah, STATE(ENHANCED)
@@ -89,6 +71,30 @@ other_function:                 // 10h with the switch: the switch's value
     movb $0x1C, %ah
 6:  std                         // marks the change; the interrupt return clears it
     jmp look_up
+
+toggle:
+    xorb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
+    popw %cx
+    popw %bx
+    popw %ds                    // the same read waits for the next key
+serve_again:                    // the request again, with its function
+    movb STATE(REMEMBERED_FUNCTION), %ah
+    jmp keyboard_filter
+
+not_found:                      // the key goes to the program as it was read
+    popw %cx
+    pushfw
+    popw %bx
+    testb $DF_HIGH, %bh
+    jz 8f
+    testb %al, %al              // a grey key's 00h, or the keypad Enter's code
+    jnz 7f
+    movb $0xE0, %al
+    jmp 8f
+7:  movb $0xE0, %ah
+8:  popw %bx
+    popw %ds
+    iretw
 
 control_key:
     cld
@@ -134,29 +140,22 @@ look_up:                        // AX: the key word, DF set if it was changed
 7:  sti
     popw %cx
     movb $0, %ah                // served as a read: the macro key itself is never delivered
-    jmp served
-
-toggle:
-    xorb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
-    popw %cx
+served:                         // AH: the function, bit 0 set for a check
+    ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
+    // the next word, at cursor+2, lies past the region (its last macro
+    // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
+    cmpw BLOCK_LENGTH, %bx
+    ja end_of_macro
+    cmpw $0, 2(%bx)
+    je end_of_macro
+    sahf                        // CF: bit 0 of the function; ZF stays clear (bit 6)
+    movw 2(%bx), %ax
     popw %bx
     popw %ds
-    jmp serve_again             // the same read waits for the next key
-
-not_found:                      // the key goes to the program as it was read
-    popw %cx
-    pushfw
-    popw %bx
-    testb $DF_HIGH, %bh
-    jz 8f
-    testb %al, %al              // a grey key's 00h, or the keypad Enter's code
-    jnz 7f
-    movb $0xE0, %al
-    jmp 8f
-7:  movb $0xE0, %ah
-8:  popw %bx
-    popw %ds
-    iretw
+    jnc 3f
+    lretw $2                    // ZF clear, interrupts on; the saved flags dropped
+3:  addw $2, STATE(PLAYBACK_CURSOR)
+    iretw                       // the caller's own flags
 
 end_of_macro:
     // put the previous break handler back only if the vector is still the
@@ -175,9 +174,7 @@ end_of_macro:
     int $0x1B
 12: sti
     andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
-serve_again:                    // the request again, with its function
-    movb STATE(REMEMBERED_FUNCTION), %ah
-    jmp keyboard_filter
+    jmp serve_again
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
     // macro and put the previous break handler back, without a test.
