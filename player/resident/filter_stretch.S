@@ -121,19 +121,20 @@ look_up:                        // AX: the key word, DF set if it was changed
 6:  jcxz not_found
     cmpw %ax, (%bx)             // only a declaration's first word is compared
     jne 5b
-    testb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
+    movw STATE(OPTIONS), %cx    // CL the options, CH the state flags
+    testb $FLAG_MACROS_OFF, %ch
     jnz not_found
-    // start the macro at BX
+    // start the macro at BX; the key is no longer needed
     movw %bx, STATE(PLAYBACK_CURSOR)
     orb $FLAG_PLAYING, STATE(STATE_FLAGS)
-    xorw %ax, %ax               // the key is no longer needed
+    xorw %ax, %ax
     cli
     movw %ax, %ds
-    movw BREAK_VECTOR, %ax
+    testb $DATA_FILE_OPTION_BREAK_OFF, %cl  // {BREAK}={OFF}: the vector stays
+    movw BREAK_VECTOR, %ax      // the moves keep the test's flags
     movw %ax, STATE(PREVIOUS_BREAK)
     movw BREAK_VECTOR+2, %ax
     movw %ax, STATE(PREVIOUS_BREAK)+2
-    testb $DATA_FILE_OPTION_BREAK_OFF, STATE(OPTIONS)  // {BREAK}={OFF}: the vector stays
     jnz 7f
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2
