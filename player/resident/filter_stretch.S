@@ -139,8 +139,10 @@ look_up:                        // AX: the key word, DF set if it was changed
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2
 7:  sti
+    // served as a read (AH from CH, its macros-off bit clear): the macro
+    // key itself is never delivered
+    xchgw %ax, %cx
     popw %cx
-    movb $0, %ah                // served as a read: the macro key itself is never delivered
 served:                         // AH: the function, bit 0 set for a check
     ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
     // the next word, at cursor+2, lies past the region (its last macro
