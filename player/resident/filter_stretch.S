@@ -30,6 +30,7 @@ keyboard_filter:
     lcallw *STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al             // ordinary typing leaves at once
     jb control_key
+as_read:
     iretw
 
 not_ready:
@@ -37,35 +38,16 @@ not_ready:
     movb %ah, STATE(REMEMBERED_FUNCTION)
     pushw %ds
     pushw %bx
-    cmpb $1, %ah
-    ja enhanced_playback
-served:                         // AH: the function, bit 0 set for a check
-    movw STATE(DATA_SEGMENT), %ds
-    movw STATE(PLAYBACK_CURSOR), %bx
-    leaw -2(%bx), %bx           // the next word's offset from the region's start
-    cmpw BLOCK_LENGTH, %bx      // past the region: its last macro lacks its 0 word
-    jae 1f
-    cmpw $0, BLOCK_REGION(%bx)
-    jne 2f
-1:  jmp end_of_macro
-2:  testb $1, %ah
-    movw BLOCK_REGION(%bx), %ax
-    popw %bx
-    popw %ds
-    jz 3f
-    lretw $2                    // ZF clear, interrupts on; the saved flags dropped
-3:  addw $2, STATE(PLAYBACK_CURSOR)
-    iretw                       // the caller's own flags
-
-enhanced_playback:              // 10h and 11h, with the switch, as 0 and 1
     movb %ah, %bl
-    xorb STATE(ENHANCED), %bl
-    cmpb $1, %bl
-    jbe served
+    andb $0xFE, %bl             // 0 or 1
+    jz 1f
+    cmpb STATE(ENHANCED), %bl   // 10h and 11h, with the switch, as 0 and 1
+    je 1f
     popw %bx
     popw %ds
 pass_through:
     ljmpw *STATE(PREVIOUS_KEYBOARD)
+1:  jmp served
 
 other_function:                 // 10h with the switch: the switch's value
     cmpb %ah, STATE(ENHANCED)
@@ -79,9 +61,9 @@ other_function:                 // 10h with the switch: the switch's value
     cmpb $0x1C, %al
     jb 5f
     cmpb $0xE0, %al
-    jne 4f
+    jne as_read
     testb %ah, %ah
-    jz 4f                       // the character E0h itself
+    jz as_read                  // the character E0h itself
     movb $0, %al
     jmp 6f
 5:  cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
@@ -89,59 +71,15 @@ other_function:                 // 10h with the switch: the switch's value
     movb $0x1C, %ah
 6:  std                         // marks the change; the interrupt return clears it
     jmp look_up
-4:  iretw
-
-control_key:
-    cld
-look_up:                        // AX: the key word, DF set if it was changed
-    pushw %ds
-    pushw %bx
-    pushw %cx
-    // the player's own requests (on its own stack) get keys as read
-    movw %ss, %bx
-    cmpw STATE(OWN_SEGMENT), %bx
-    je not_found
-    movw STATE(DATA_SEGMENT), %ds
-    cmpw BLOCK_TOGGLE, %ax      // the toggle key word, tested first
-    je toggle
-    movw BLOCK_LENGTH, %cx
-    shrw %cx                    // words in the declaration region
-    movw $BLOCK_REGION, %bx
-    jmp 6f
-    // pass a declaration: its words up to its 0 word, or to the region's end
-5:  cmpw $0, (%bx)
-    leaw 2(%bx), %bx
-    loopnz 5b
-6:  jcxz not_found
-    cmpw %ax, (%bx)             // only a declaration's first word is compared
-    jne 5b
-    testb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
-    jnz not_found
-    // start the macro at BX
-    movw %bx, STATE(PLAYBACK_CURSOR)
-    orb $FLAG_PLAYING, STATE(STATE_FLAGS)
-    xorw %cx, %cx
-    cli
-    movw %cx, %ds
-    movw BREAK_VECTOR, %cx
-    movw %cx, STATE(PREVIOUS_BREAK)
-    movw BREAK_VECTOR+2, %cx
-    movw %cx, STATE(PREVIOUS_BREAK)+2
-    testb $DATA_FILE_OPTION_BREAK_OFF, STATE(OPTIONS)  // {BREAK}={OFF}: the vector stays
-    jnz 7f
-    movw $break_handler, BREAK_VECTOR
-    movw %cs, BREAK_VECTOR+2
-7:  sti
-    popw %cx
-    movb $0, %ah                // served as a read: the macro key itself is never delivered
-    jmp served
 
 toggle:
     xorb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
     popw %cx
     popw %bx
-    popw %ds
-    jmp serve_again             // the same read waits for the next key
+    popw %ds                    // the same read waits for the next key
+serve_again:                    // the request again, with its function
+    movb STATE(REMEMBERED_FUNCTION), %ah
+    jmp keyboard_filter
 
 not_found:                      // the key goes to the program as it was read
     popw %cx
@@ -158,22 +96,88 @@ not_found:                      // the key goes to the program as it was read
     popw %ds
     iretw
 
-end_of_macro:
+control_key:
+    cld
+look_up:                        // AX: the key word, DF set if it was changed
+    pushw %ds
+    pushw %bx
+    pushw %cx
+    // the player's own requests (on its own stack) get keys as read
+    movw %ss, %bx
+    movw %cs, %cx               // the player's own segment
+    cmpw %cx, %bx
+    je not_found
+    ldsw STATE(PLAYBACK_CURSOR), %bx    // for DS: the data block segment
+    movw $BLOCK_REGION, %bx     // the words before it reached through BX: a byte less each
+    cmpw BLOCK_TOGGLE-BLOCK_REGION(%bx), %ax  // the toggle key word, tested first
+    je toggle
+    movw BLOCK_LENGTH-BLOCK_REGION(%bx), %cx
+    shrw %cx                    // words in the declaration region
+    jmp 6f
+    // pass a declaration: its words up to its 0 word, or to the region's end
+5:  cmpw $0, (%bx)
+    leaw 2(%bx), %bx
+    loopnz 5b
+6:  jcxz not_found
+    cmpw %ax, (%bx)             // only a declaration's first word is compared
+    jne 5b
+    movw STATE(OPTIONS), %cx    // CL the options, CH the state flags
+    testb $FLAG_MACROS_OFF, %ch
+    jnz not_found
+    // start the macro at BX; the key is no longer needed
+    movw %bx, STATE(PLAYBACK_CURSOR)
+    orb $FLAG_PLAYING, STATE(STATE_FLAGS)
+    xorw %ax, %ax
+    cli
+    movw %ax, %ds
+    testb $DATA_FILE_OPTION_BREAK_OFF, %cl  // {BREAK}={OFF}: the vector stays
+    movw BREAK_VECTOR, %ax      // the moves keep the test's flags
+    movw %ax, STATE(PREVIOUS_BREAK)
+    movw BREAK_VECTOR+2, %ax
+    movw %ax, STATE(PREVIOUS_BREAK)+2
+    jnz 7f
+    movw $break_handler, BREAK_VECTOR
+    movw %cs, BREAK_VECTOR+2
+7:  sti
+    // served as a read (AH from CH, its macros-off bit clear): the macro
+    // key itself is never delivered
+    xchgw %ax, %cx
+    popw %cx
+served:                         // AH: the function, bit 0 set for a check
+    ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
+    // the next word, at cursor+2, lies past the region (its last macro
+    // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
+    cmpw BLOCK_LENGTH, %bx
+    ja end_of_macro
+    cmpw $0, 2(%bx)
+    je end_of_macro
+    sahf                        // CF: bit 0 of the function; ZF stays clear (bit 6)
+    movw 2(%bx), %ax
     popw %bx
     popw %ds
-    // the break handler's put-back, called as an interrupt, puts the
-    // previous handler back only if the vector is still ours; interrupts
-    // stay off from its test to its write and come back after it
+    jnc 3f
+    lretw $2                    // ZF clear, interrupts on; the saved flags dropped
+3:  addw $2, STATE(PLAYBACK_CURSOR)
+    iretw                       // the caller's own flags
+
+end_of_macro:
+    // put the previous break handler back only if the vector is still the
+    // break handler: interrupts stay off from the test to the write, which
+    // the break handler itself makes, called through the tested vector
+    xorw %bx, %bx
     cli
-    pushfw
-    pushw %cs
-    clc
-    call put_back
-    sti
+    movw %bx, %ds
+    cmpw $break_handler, BREAK_VECTOR
+    jne 11f
+    movw %cs, %bx
+    cmpw %bx, BREAK_VECTOR+2
+11: popw %bx                    // the flags stay those of the test
+    popw %ds
+    jne 12f
+    int $0x1B
+12: sti
     andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
-serve_again:                    // the request again, with its function
-    movb STATE(REMEMBERED_FUNCTION), %ah
-    jmp keyboard_filter
+    jmp serve_again
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
     // macro and put the previous break handler back, without a test.
@@ -184,22 +188,13 @@ serve_again:                    // the request again, with its function
 break_handler:
     cli
     andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
-    stc
-put_back:                       // CF clear: only if the vector is the break handler
     movw %ax, STATE(BREAK_SCRATCH)
     movw %ds, STATE(BREAK_SCRATCH)+2
-    movw $0, %ax
+    xorw %ax, %ax
     movw %ax, %ds
-    jc 9f
-    cmpw $break_handler, BREAK_VECTOR
-    jne 10f
-    movw %cs, %ax
-    cmpw %ax, BREAK_VECTOR+2
-    jne 10f
-9:  movw STATE(PREVIOUS_BREAK), %ax
+    movw STATE(PREVIOUS_BREAK), %ax
     movw %ax, BREAK_VECTOR
     movw STATE(PREVIOUS_BREAK)+2, %ax
     movw %ax, BREAK_VECTOR+2
-10: movw STATE(BREAK_SCRATCH)+2, %ds
-    movw STATE(BREAK_SCRATCH), %ax
+    ldsw STATE(BREAK_SCRATCH), %ax      // AX, then DS after it
     iretw
