@@ -12,7 +12,7 @@
 // which script number on; a mismatch prints all three for its script. A
 // longer run, one process per shard (0 to 3), with these set:
 //   KEYQUILL_DIFF_SEED=7 KEYQUILL_DIFF_SCRIPTS=160000
-//   build/tests/machine/machine_player_differential_test --gtest_filter='*Generated*/2'
+//   build/tests/machine/machine_player_differential_test --gtest_filter='*Generated*/shard_2'
 #include <cctype>
 #include <cstdlib>
 #include <string>
