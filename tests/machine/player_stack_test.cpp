@@ -110,7 +110,13 @@ TEST(FilterStack, WritesNothingOfThePlayerButItsResidentState)
         m.interrupt(0x16, in);
         ASSERT_EQ(m.last_outcome().ending, Ending::terminated);
     }
-    EXPECT_EQ(m.bytes(psp, tail_area_end, size_t(state - tail_area_end)), below) << "below the resident state";
+    // The line the filter's private stack used to fill: it has none now, so
+    // both figures are the bytes it wrote below its resident state.
+    const std::vector<uint8_t> after = m.bytes(psp, tail_area_end, size_t(state - tail_area_end));
+    unsigned written = 0;
+    for (size_t i = 0; i < after.size(); ++i) written += after[i] != below[i];
+    printf("filter core: %u bytes of its stack (room: %u)\n", written, written);
+    EXPECT_EQ(after, below) << "below the resident state";
     EXPECT_EQ(m.bytes(psp, state_end, size_t(kept_end - state_end)), above) << "above the resident state";
 }
 
