@@ -6,7 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include "compile_in_memory.hpp"
+#include "realistic_source.hpp"
+#include "compiler/memory_compile.hpp"
 #include "machine.hpp"
 
 namespace {
@@ -27,7 +28,7 @@ double host_microseconds(const std::string& source)
     auto start = std::chrono::steady_clock::now();
     double seconds = 0;
     do {
-        bench::compile_in_memory(source);
+        keyquill::compiler::compile_in_memory(source);
         ++runs;
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     } while (seconds < 0.2);
@@ -43,16 +44,16 @@ int main()
     for (size_t kb : {1, 2, 4, 8, 16, 32, 48, 60}) {
         std::string source = bench::realistic_source(kb * 1024);
         machine::Outcome out = machine::run(compiler_run(source));
-        bench::Run host = bench::compile_in_memory(source);
+        keyquill::compiler::MemoryCompile host = keyquill::compiler::compile_in_memory(source);
         if (out.exit_code != 0 || host.errors) {
             std::printf("%6zu bytes: the compile failed (exit code %u, %u host errors)\n%s\n", source.size(),
-                        out.exit_code, host.errors, out.console.c_str());
+                        out.exit_code, unsigned(host.errors), out.console.c_str());
             return 1;
         }
         uint64_t spent = out.instructions - fixed;
         double micro = host_microseconds(source);
         std::printf("%6zu bytes  %2zu macros  %9llu instructions (%5.1f per byte)  %8.1f us (%6.1f MB/s)  %5u bytes stored\n",
                     source.size(), std::min<size_t>(50, kb * 1024 / 160), static_cast<unsigned long long>(spent),
-                    double(spent) / double(source.size()), micro, double(source.size()) / micro, host.stored);
+                    double(spent) / double(source.size()), micro, double(source.size()) / micro, unsigned(host.data.size()));
     }
 }

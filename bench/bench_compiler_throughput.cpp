@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include "compile_in_memory.hpp"
+#include "compiler/memory_compile.hpp"
 
 namespace {
 
@@ -62,13 +62,13 @@ double byte_loop_megabytes_per_second(const std::string& text, int repeats)
 void measure(const char* name, const std::string& text, int repeats)
 {
     auto start = std::chrono::steady_clock::now();
-    bench::Run run{};
-    for (int r = 0; r < repeats; ++r) run = bench::compile_in_memory(text);
+    keyquill::compiler::MemoryCompile run{};
+    for (int r = 0; r < repeats; ++r) run = keyquill::compiler::compile_in_memory(text);
     double seconds = seconds_since(start);
     double megabytes = double(text.size()) * repeats / 1e6;
     double compiled = megabytes / seconds;
     std::printf("%-14s %9zu bytes x %4d  %8.1f MB/s  (%u errors, %u bytes stored per run)\n", name,
-                text.size(), repeats, compiled, run.errors, run.stored);
+                text.size(), repeats, compiled, unsigned(run.errors), unsigned(run.data.size()));
     double loop = byte_loop_megabytes_per_second(text, repeats);
     std::printf("%-14s byte-summing loop on the same buffer %8.1f MB/s; compile at %.3f of it\n", name, loop,
                 compiled / loop);

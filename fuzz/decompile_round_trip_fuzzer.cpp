@@ -13,11 +13,13 @@
 #include "compiler/vocabulary_listing.hpp"
 #include "tools/data_file_view.hpp"
 #include "tools/decompiler.hpp"
-#include "tools/memory_compile.hpp"
+#include "compiler/memory_compile.hpp"
 
 namespace {
 
 using namespace keyquill::tools;
+using keyquill::compiler::compile_in_memory;
+using keyquill::compiler::MemoryCompile;
 
 [[noreturn]] void fail(const char* what, const std::string& source)
 {

@@ -17,11 +17,13 @@
 #include "tools/data_file_view.hpp"
 #include "tools/data_listing.hpp"
 #include "tools/decompiler.hpp"
-#include "tools/memory_compile.hpp"
+#include "compiler/memory_compile.hpp"
 
 namespace {
 
 using namespace keyquill::tools;
+using keyquill::compiler::compile_in_memory;
+using keyquill::compiler::MemoryCompile;
 
 constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;

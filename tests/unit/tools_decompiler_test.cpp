@@ -11,11 +11,13 @@
 #include "tools/data_listing.hpp"
 #include "tools/decompiler.hpp"
 #include "tools/key_names.hpp"
-#include "tools/memory_compile.hpp"
+#include "compiler/memory_compile.hpp"
 
 namespace {
 
 using namespace keyquill::tools;
+using keyquill::compiler::compile_in_memory;
+using keyquill::compiler::MemoryCompile;
 using keyquill::KeyWord;
 using test_support::data_file;
 

@@ -1,9 +1,9 @@
-#include "tools/memory_compile.hpp"
+#include "compiler/memory_compile.hpp"
 #include <cstring>
 #include <memory>
 #include "compiler/compilation.hpp"
 
-namespace keyquill::tools {
+namespace keyquill::compiler {
 
 namespace {
 
@@ -36,21 +36,22 @@ void print_string(const char* text)
 
 void print_char(char c) { files.result->console.push_back(c); }
 
-const compiler::Seams seams{read_source, write_data, print_string, print_char};
+const Seams seams{read_source, write_data, print_string, print_char};
 
 }  // namespace
 
 MemoryCompile compile_in_memory(const std::string& source)
 {
-    MemoryCompile result{false, {}, {}};
+    MemoryCompile result{false, 0, {}, {}};
     files = Files{&source, 0, &result};
-    auto c = std::make_unique<compiler::Compilation>();
-    compiler::start_compilation(*c, seams);
-    if (compiler::prime_reader(*c)) compiler::compile(*c);
-    else compiler::report(*c);
+    auto c = std::make_unique<Compilation>();
+    start_compilation(*c, seams);
+    if (prime_reader(*c)) compile(*c);
+    else report(*c);
     if (c->output.fill) write_data(c->output.buffer, c->output.fill);
     result.clean = !c->diagnostics.failed;
+    result.errors = c->diagnostics.error_count;
     return result;
 }
 
-}  // namespace keyquill::tools
+}  // namespace keyquill::compiler

@@ -1,52 +1,9 @@
-// The compiler core run over a source held in memory, writing nowhere: what
-// the host benches time.
+// A realistic source for the compiler's scaling bench, of any size.
 #pragma once
 #include <algorithm>
-#include <cstring>
 #include <string>
-#include "compiler/compilation.hpp"
 
 namespace bench {
-
-using namespace keyquill::compiler;
-
-inline const std::string* source;
-inline size_t source_at;
-
-inline uint16_t read_source(uint8_t* buffer, uint16_t count)
-{
-    size_t n = std::min<size_t>(count, source->size() - source_at);
-    std::memcpy(buffer, source->data() + source_at, n);
-    source_at += n;
-    return uint16_t(n);
-}
-
-inline uint16_t write_data(const uint8_t*, uint16_t count)
-{
-    return count;
-}
-
-inline void print_string(const char*) {}
-inline void print_char(char) {}
-
-inline const Seams seams{read_source, write_data, print_string, print_char};
-
-struct Run {
-    uint16_t errors;
-    uint16_t stored;
-};
-
-inline Run compile_in_memory(const std::string& text)
-{
-    source = &text;
-    source_at = 0;
-    static Compilation c;
-    c = Compilation{};
-    start_compilation(c, seams);
-    prime_reader(c);
-    compile(c);
-    return Run{c.diagnostics.error_count, c.output.count};
-}
 
 // A realistic source of about `bytes` bytes: the settings, then 50 macros
 // (fewer below 8 KB, where 50 with a body each do not fit: one per 160
