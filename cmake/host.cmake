@@ -34,9 +34,9 @@ function(keyquill_host_library name)
     endif()
 endfunction()
 
-# At the end of the configure, each checked twin takes the include folders,
-# definitions and library links its folder gave the optimised one, twins
-# for twins.
+# Called once every folder is read: each checked twin takes the include
+# folders, definitions and library links its folder gave the optimised one,
+# twins for twins.
 function(keyquill_mirror_checked_twins)
     if(NOT KEYQUILL_SANITIZE)
         return()
@@ -64,7 +64,6 @@ function(keyquill_mirror_checked_twins)
         endforeach()
     endforeach()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL keyquill_mirror_checked_twins)
 
 # A host program in build/bin, on the POSIX service layer, optimised.
 function(keyquill_host_program name)

@@ -13,7 +13,6 @@ const { serve } = require("./serve");
 
 const SOURCE = path.resolve(__dirname, "..");
 const BUILD = process.env.KEYQUILL_BUILD || path.join(SOURCE, "build");
-const SKIPPED = 77;
 const TRAPPED = 3;   // as retry.js expects a run that met the emulator's own trap
 
 function chromium() {
@@ -39,12 +38,12 @@ async function until(what, ms, probe) {
 (async () => {
     const browserPath = chromium();
     if (!browserPath) {
-        console.log("no chromium on PATH and KEYQUILL_CHROMIUM unset: skipped");
-        process.exit(SKIPPED);
+        console.log("no chromium on PATH and KEYQUILL_CHROMIUM unset");
+        process.exit(1);
     }
     if (!fs.existsSync(path.join(BUILD, "dos", "keyquill.img"))) {
-        console.log("keyquill.img is not built yet: skipped");
-        process.exit(SKIPPED);
+        console.log("keyquill.img was not built");
+        process.exit(1);
     }
     const started = Date.now();
     const site = path.join(BUILD, "web-test");

@@ -8,7 +8,6 @@ import sys
 import dosbox_run as db
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
-SKIPPED = 77  # CTest's skip code for these scenarios
 
 # Writing order, with the fixed stamps (DOS time word, date word).
 FILES = [
@@ -63,10 +62,10 @@ SUCCESS = BANNER + PROMPTS + PROGRESS + FINISHED
 
 
 def require_package():
-    """Ends the scenario as skipped while the package cannot be built yet."""
+    """Fails the scenario when the build made no package."""
     if not (db.DOS / "KEYQUILL.EXE").exists():
-        print("KEYQUILL.EXE is not built yet (carried files missing): skipped")
-        sys.exit(SKIPPED)
+        print("KEYQUILL.EXE was not built")
+        sys.exit(1)
 
 
 def carried():

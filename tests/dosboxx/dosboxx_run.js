@@ -22,7 +22,6 @@ emulators.pathPrefix = DIST;
 const SOURCE = path.resolve(__dirname, "..", "..");
 const BUILD = process.env.KEYQUILL_BUILD || path.join(SOURCE, "build");
 const DOS = path.join(BUILD, "dos");
-const SKIPPED = 77;      // CTest's skip code for these scenarios
 
 // GLFW key codes, as sendKeyEvent takes them.
 const KEY = { ENTER: 257, F1: 290, F2: 291, F3: 292, F4: 293 };
@@ -244,12 +243,12 @@ function finish(problems, started) {
 function requireBuilt(...names) {
     const missing = names.filter((n) => !fs.existsSync(path.join(DOS, n)));
     if (missing.length) {
-        console.log(`${missing.join(", ")} not built yet: skipped`);
-        process.exit(SKIPPED);
+        console.log(`${missing.join(", ")} not built`);
+        process.exit(1);
     }
 }
 
 module.exports = {
-    BUILD, DOS, SOURCE, KEY, SKIPPED, TRAPPED, Session,
+    BUILD, DOS, SOURCE, KEY, TRAPPED, Session,
     image, blankFloppy, conf, session, runBatch, finish, requireBuilt,
 };

@@ -19,10 +19,9 @@ namespace installer_expect {
 
 using machine::File;
 
-// Skips while the build cannot make the package (its carried files are missing).
-#define REQUIRE_PACKAGE()                                                                  \
-    if (!std::filesystem::exists(std::string(KEYQUILL_DOS_DIR) + "/KEYQUILL.EXE"))        \
-    GTEST_SKIP() << "KEYQUILL.EXE is not built yet"
+// A build that made no package fails every installer test at once.
+#define REQUIRE_PACKAGE() \
+    ASSERT_TRUE(std::filesystem::exists(std::string(KEYQUILL_DOS_DIR) + "/KEYQUILL.EXE")) << "KEYQUILL.EXE was not built"
 
 inline const std::string banner =
     "Keyquill; Version 1.00\r\nSystem File Installator\r\nWritten by the Keyquill authors\r\n\n"

@@ -224,8 +224,7 @@ Bytes read_file(const std::filesystem::path& path)
 TEST(InstallerExeImage, BuiltPackageCarriesThisBuildsFiles)
 {
     const std::filesystem::path dos = KEYQUILL_INSTALLER_DOS_DIR;
-    if (!std::filesystem::exists(dos / "KEYQUILL.EXE"))
-        GTEST_SKIP() << "KEYQUILL.EXE is not built yet (its carried files are missing)";
+    ASSERT_TRUE(std::filesystem::exists(dos / "KEYQUILL.EXE")) << "KEYQUILL.EXE was not built";
     const PackageInputs in{read_file(dos / "KEYQUILL.SEG"), read_file(dos / "MACRO.COM"),
                            read_file(dos / "COMPILER.COM"), read_file(dos / "KEYQUILL.DOC"),
                            read_file(KEYQUILL_INSTALLER_PRINTDOC)};
