@@ -3,7 +3,7 @@
 // one by one, while the output store is sure to take every byte at once.
 //
 // The host compiler takes runs (body_run.cpp). COMPILER.COM takes every
-// character on its own (body_run_single.cpp): the run measured 374 bytes of
+// character on its own (body_run_none.cpp): the run measured 374 bytes of
 // its image, more than the image has room for.
 #pragma once
 

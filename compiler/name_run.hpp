@@ -3,7 +3,7 @@
 // by one.
 //
 // The host compiler takes runs (name_run.cpp). COMPILER.COM takes every
-// character on its own (name_run_single.cpp), as it does body text (see
+// character on its own (name_run_none.cpp), as it does body text (see
 // body_run.hpp): its image has no room left for the run.
 #pragma once
 #include <cstdint>

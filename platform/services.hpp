@@ -1,4 +1,6 @@
-// The DOS services the three programs use, declared once.
+// The DOS services of the C++ programs (COMPILER.COM and the host tools
+// built from the same driver), declared once. MACRO.COM and the installer's
+// segment are assembly and issue their requests through dos/requests.inc.
 //
 // Two implementations are chosen at link time: platform/dos/ (INT 21h, the
 // only one in shipped images) and platform/host/ (POSIX, for host programs).

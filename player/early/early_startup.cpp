@@ -8,7 +8,7 @@
 #include "player/resident/messages.hpp"
 #include "player/resident/startup.hpp"
 #include "player/resident/resident_globals.hpp"
-#include "dos/far.hpp"
+#include "dos/cpu.hpp"
 #include "dos/requests.hpp"
 #include "dos/psp.hpp"
 #include "services.hpp"

@@ -6,7 +6,7 @@
 #include "player/resident/resident_globals.hpp"
 #include "player/resident/unload.hpp"
 #include "player/resident/messages.hpp"
-#include "dos/far.hpp"
+#include "dos/cpu.hpp"
 #include "dos/requests.hpp"
 
 namespace {

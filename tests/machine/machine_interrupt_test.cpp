@@ -248,7 +248,9 @@ TEST(Bios, ReadsGiveEachFunctionItsFormOfTheKeys)
         in.eax = function;
         const machine::Registers out = m.interrupt(0x16, in);
         EXPECT_EQ(uint16_t(out.eax), 0x4800);
-        if (function == 0x0100) EXPECT_EQ(out.eflags & 0x40, 0u);
+        if (function == 0x0100) {
+            EXPECT_EQ(out.eflags & 0x40, 0u);
+        }
     }
     in.eax = 0x1100;
     EXPECT_EQ(m.interrupt(0x16, in).eflags & 0x40, 0x40u) << "nothing left";

@@ -19,7 +19,7 @@
 // Every request is the one the programs ship: the service API, the DOS
 // requests and the player's vector table.
 #include <cstdint>
-#include "dos/far.hpp"
+#include "dos/cpu.hpp"
 #include "dos/psp.hpp"
 #include "dos/requests.hpp"
 #include "player/resident/own_vectors.hpp"
