@@ -1,10 +1,16 @@
 // Host compile throughput of the compiler core, in MB of source per second,
 // on generated sources: comment-heavy text with skipped keys, and macro bodies.
 // Beside each, a plain loop summing the bytes of the same buffer in the same
-// run: the ratio between the two means something on a noisy machine.
+// run: the ratio between the two means something on a noisy machine. And
+// the whole keyquill-compiler program on the same text as a file, which
+// reads its source in 256-byte blocks as COMPILER.COM does.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include "compiler/memory_compile.hpp"
 
 namespace {
@@ -74,6 +80,28 @@ void measure(const char* name, const std::string& text, int repeats)
                 compiled / loop);
 }
 
+// keyquill-compiler run as a user runs it, source and data as files in a
+// scratch folder, its console to /dev/null; MB of source per second.
+void measure_program(const char* name, const std::string& text, int repeats)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("keyquill-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "BENCH.SRC", std::ios::binary) << text;
+    const std::string command = "cd '" + dir.string() + "' && '" KEYQUILL_BIN_DIR "/keyquill-compiler' BENCH.SRC BENCH.KEY"
+                                " </dev/null >/dev/null 2>&1";
+    int failures = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < repeats; ++r) {
+        fs::remove(dir / "BENCH.KEY");  // no overwrite warning to answer
+        failures += std::system(command.c_str()) != 0;
+    }
+    double seconds = seconds_since(start);
+    fs::remove_all(dir);
+    std::printf("%-14s keyquill-compiler on a file %8.1f MB/s  (%d of %d runs failed)\n", name,
+                double(text.size()) * repeats / 1e6 / seconds, failures, repeats);
+}
+
 }  // namespace
 
 int main()
@@ -81,6 +109,8 @@ int main()
 #if defined(__SANITIZE_ADDRESS__)
     std::printf("(built with sanitizers: configure with -DKEYQUILL_SANITIZE=OFF for real figures)\n");
 #endif
-    measure("comment-heavy", comment_heavy(8u << 20), 3);
+    const std::string comments = comment_heavy(8u << 20);
+    measure("comment-heavy", comments, 3);
+    measure_program("comment-heavy", comments, 3);
     measure("body-heavy", body_heavy(), 400);
 }
