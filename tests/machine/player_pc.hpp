@@ -7,7 +7,6 @@
 #include "image_map.hpp"
 #include "machine.hpp"
 #include "caller_registers.hpp"
-#include "machine_impl.hpp"
 
 namespace differential {
 

@@ -8,7 +8,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { spawnSync } = require("child_process");
-const x = require("./dosboxx_run");
+const x = require("./dosbox_x_run");
 const floppy = require("./floppy");
 
 const SIX = "{BREAK}={OFF}\r\n{MACROTOGGLE}={CTRLF10}\r\n{KEY}={ALT D} lists the directory\r\n" +

@@ -3,7 +3,7 @@
 // off and on, the extended functions pass untouched; the exit code is the
 // options byte, and failures print one message and add 128.
 "use strict";
-const x = require("./dosboxx_run");
+const x = require("./dosbox_x_run");
 const pf = require("./player_files");
 
 const F1_DIR = pf.dataFile({ toggle: pf.ALT_F10, macros: [[pf.F1, pf.DIR]] });

@@ -1,7 +1,7 @@
 // Data files and KEYTEST lines for the player's DOSBox-X scenarios, built
 // as bytes here so the scenarios need no compiler.
 "use strict";
-const x = require("./dosboxx_run");
+const x = require("./dosbox_x_run");
 
 const F1 = 0x3b00, F2 = 0x3c00, ALT_F10 = 0x7100;
 const DIR = [0x2064, 0x1769, 0x1372, 0x1c0d];   // d, i, r, ENTER

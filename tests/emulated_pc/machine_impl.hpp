@@ -13,24 +13,6 @@
 
 namespace machine {
 
-// The ROM segment: one 8-byte stub per vector (`int n; iret`, so a hooked
-// vector chains into the harness like into a real BIOS), then the stubs the
-// DOS returns to after calling a program's handler.
-namespace rom {
-inline constexpr uint16_t stub_size = 8;
-inline constexpr uint16_t continuations = 0x800;
-enum Continuation : uint8_t {
-    after_break_handler,     // a program's INT 23h handler returned
-    after_critical_handler,  // a program's INT 24h handler answered
-    caller_stub_done,        // Machine::interrupt's caller stub
-    console_key,             // DOS's console read got a key through INT 16h
-    count
-};
-// An `int n` placed just before a continuation, so its return lands there.
-inline constexpr uint16_t caller_stub = continuations + caller_stub_done * stub_size - 2;
-inline constexpr uint16_t console_stub = continuations + console_key * stub_size - 2;
-}  // namespace rom
-
 // DOS's own data: the segment DOS 2 leaves in SS after 4B00h, the device
 // header INT 24h points BP:SI at, the shell's PSP and environment.
 namespace low {

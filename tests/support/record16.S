@@ -4,7 +4,7 @@
 // sees what the hook above asked of its previous handler and whether it
 // called (its own segment in the frame) or jumped (the caller's frame).
 // A test reads the log and clears record_count between requests.
-#include "tests/machine/hook_keyboard.inc"
+#include "tests/support/hook_keyboard.inc"
     .code16
     .equ RECORD_ENTRIES, 64
     .section .entry, "ax"

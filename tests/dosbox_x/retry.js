@@ -5,7 +5,7 @@
 "use strict";
 const { spawnSync } = require("child_process");
 
-const TRAPPED = 3;   // as dosboxx_run.js ends a trapped run
+const TRAPPED = 3;   // as dosbox_x_run.js ends a trapped run
 const RETRIES = 3;
 const LIMIT_MS = 120000;   // one attempt; CTest allows 300 s for all of them
 const [scenario, ...args] = process.argv.slice(2);

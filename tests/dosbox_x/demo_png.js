@@ -4,7 +4,7 @@
 // shell reads its command line through INT 16h function 10h, hence /E.
 "use strict";
 const fs = require("fs");
-const x = require("./dosboxx_run");
+const x = require("./dosbox_x_run");
 const png = require("./png");
 
 const SOURCE = "{BREAK} {ON}\r\n" +

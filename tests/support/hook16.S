@@ -4,7 +4,7 @@
 // far jump. It checks once, reads twice, prints the three characters and
 // the number of requests its handler saw, puts the vector back and ends
 // with that number as exit code.
-#include "tests/machine/hook_keyboard.inc"
+#include "tests/support/hook_keyboard.inc"
     .code16
     .section .entry, "ax"
     .globl _start

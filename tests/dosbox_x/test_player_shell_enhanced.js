@@ -4,7 +4,7 @@
 // command line (this shell drops the keys still pending after each Enter)
 // that writes a file. A player that refuses /E fails here.
 "use strict";
-const x = require("./dosboxx_run");
+const x = require("./dosbox_x_run");
 const pf = require("./player_files");
 
 const SHELL_MACRO = pf.dataFile({ macros: [[pf.F1, pf.typed("ECHO HI>SHELL.TXT\r")]] });

@@ -55,7 +55,7 @@ function image(name) {
 // A blank FAT floppy image (360 KB), optionally holding files, made with
 // the same tools the DOSBox scenarios use.
 function blankFloppy(files = []) {
-    const dir = fs.mkdtempSync("/tmp/kq-dosboxx-");
+    const dir = fs.mkdtempSync("/tmp/kq-dosbox-x-");
     const img = path.join(dir, "a.img");
     execFileSync("mkfs.fat", ["-C", img, "360"], { stdio: "ignore" });
     for (const [name, data, mtime] of files) {

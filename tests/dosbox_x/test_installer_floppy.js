@@ -7,7 +7,7 @@
 const fs = require("fs");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const x = require("./dosboxx_run");
+const x = require("./dosbox_x_run");
 const floppy = require("./floppy");
 
 const STAMPS = [
