@@ -417,8 +417,10 @@ TEST(CompilerDosFigures, InstructionsPerSourceByte)
     ASSERT_EQ(out.exit_code, 0) << out.console;
     machine::Scenario empty = scenario("{BREAK}={ON}{KEY}{F1}{START}a{STOP}", false);
     uint64_t fixed = machine::run(empty).instructions;
-    std::printf("COMPILER.COM: %zu source bytes, %.1f instructions per source byte\n", source.size(),
-                double(out.instructions - fixed) / double(source.size()));
+    const double per_byte = double(out.instructions - fixed) / double(source.size());
+    std::printf("COMPILER.COM: %zu source bytes, %.1f instructions per source byte\n", source.size(), per_byte);
+    // The count is exact, not a timing: more than the shipped 26.5 is a regression.
+    EXPECT_LE(per_byte, 26.5);
 }
 
 }  // namespace
