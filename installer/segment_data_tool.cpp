@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     const std::string made = "// Made by keyquill_segment_data from installer/messages.hpp and\n"
                              "// installer/carried_files.hpp: change those, not this.\n";
     save(argv[1], made + layout());
-    std::string data = made;
+    std::string data = made + "    .code16\n    .arch i8086\n";
     data += text("wrong_version_text", wrong_version_text);
     data += text("first_prompt", first_prompt);
     data += text("second_prompt", second_prompt);
