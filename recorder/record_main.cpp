@@ -157,8 +157,7 @@ Failure write_source()
     }
     write_macros(recording(), KeyList{defined.keys, defined.count}, put, note_nothing);
     flush();
-    if (sys::close(out_handle) && failure == Failure::none) failure = Failure::write;
-    if (critical_seen && failure == Failure::none) failure = Failure::critical;
+    if (sys::close(out_handle) && failure == Failure::none) failure = critical_seen ? Failure::critical : Failure::write;
     if (failure != Failure::none) {
         sys::remove(temporary_name);
         return failure;
@@ -187,7 +186,7 @@ bool ask_other_name()
         print(text_ask_name);
         typed[0] = longest_typed_name + 1;
         sys::line_input(typed);
-        print(text_line_end);
+        print(text_line_feed);
         const char* text = reinterpret_cast<const char*>(typed + 2);
         uint8_t length = typed[1];
         while (length && *text == ' ') ++text, --length;

@@ -31,6 +31,7 @@ inline constexpr char text_left_in[] = "The new source is in \"$";
 inline constexpr char text_ask_name[] = "The recording is kept. Another file name, or Enter to give up: $";
 inline constexpr char text_ask_give_up[] = "Give up and lose the recording (Y/N)? $";
 inline constexpr char text_line_end[] = "\r\n$";
+inline constexpr char text_line_feed[] = "\n$";  // line input has echoed the CR
 inline constexpr char text_macro_recorded[] = " macro recorded into \"$";
 inline constexpr char text_macros_recorded[] = " macros recorded into \"$";
 inline constexpr char text_replaced[] = ": the later of two recordings is kept.\r\n$";

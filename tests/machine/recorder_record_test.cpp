@@ -4,6 +4,7 @@
 // buffer's end, /E, Ctrl-Break in the program, and a recorded source
 // compiled by COMPILER.COM and played by MACRO.COM into the same program.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include "image_map.hpp"
 #include "machine.hpp"
@@ -117,6 +118,211 @@ TEST(RecorderRecord, LearnKeyRules)
         }
         EXPECT_EQ(o.tones, row.tones) << row.what;
     }
+}
+
+
+// A source recorded with keys of every kind compiles without a report, and
+// MACRO.COM plays its data file into the same program: the same key words,
+// but the counted one (y typed on the key the US keyboard calls Z).
+TEST(RecorderRecord, TheRecordedSourceCompilesAndPlaysTheSameKeys)
+{
+    const std::vector<uint16_t> body{0x011B, 0x3B00, 0x1E01, 0x1A7B, 0x1B7D, 0x3920, 0x0E08, ENTER, 0x0082, 0x2C79, a};
+    std::vector<uint16_t> keys{LEARN, F5};
+    keys.insert(keys.end(), body.begin(), body.end());
+    keys.push_back(LEARN);
+    machine::Machine m(recording("", {}, {machine::dos_file("COMPILER.COM"), machine::dos_file("MACRO.COM")}));
+    m.add_keys(keys);
+    m.start("RECORD.COM", " F" + reads(int(body.size()) + 1));
+    m.add_keys({b});
+    machine::Outcome o = m.run();
+    std::string typed;
+    for (uint16_t k : body) typed += got(k);
+    EXPECT_NE(o.console.find(typed + got(b) + "1 macro recorded into \"F.SRC\".\r\n"
+                                            "{F5}: 1 key typed as characters the compiled macro gives the US keyboard's "
+                                            "scan codes.\r\n"),
+              std::string::npos)
+        << o.console;
+    m.start("COMPILER.COM", " F.SRC F.KEY");
+    o = m.run();
+    EXPECT_NE(o.console.find("1 macro(s) defined."), std::string::npos) << o.console;
+    EXPECT_EQ(o.exit_code, 0);
+    m.add_keys({F5});
+    m.start("MACRO.COM", " F.KEY" + reads(int(body.size())));
+    o = m.run();
+    std::string played;
+    for (uint16_t k : body) played += got(k == 0x2C79 ? 0x1579 : k);
+    EXPECT_NE(o.console.find(played), std::string::npos) << o.console;
+}
+
+TEST(RecorderRecord, NewDefinitionsAreAppendedToAnExistingSource)
+{
+    const std::string old = "{BREAK}={OFF}\r\n{KEY}{f5} by hand\r\n{START}x{STOP}";  // no line end at its end
+    machine::Outcome o = machine::run(recording(" OLD.TXT" + reads(2), {LEARN, F5, a, LEARN, LEARN, F6, b, LEARN},
+                                                {File{"C:\\OLD.TXT", {old.begin(), old.end()}}}));
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_EQ(text_of(o, "C:\\OLD.TXT"), old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n") + macro("F6", "b\r\n"));
+    EXPECT_NE(o.console.find("2 macros recorded into \"OLD.TXT\".\r\n{F5}: the source defines it already, so the "
+                             "compiler will report a redefinition.\r\n"),
+              std::string::npos)
+        << o.console;
+    EXPECT_EQ(o.file("C:\\RECORD.$$$"), nullptr);
+}
+
+// An existing source of 1,100 bytes is copied in three writes, the new
+// definitions take a fourth: a short write at each leaves it untouched, and
+// the recording goes to the name typed next.
+TEST(RecorderRecord, ADiskFullAtEachWriteKeepsTheRecordingForAnotherName)
+{
+    const std::string old = "{BREAK}={ON}\r\n" + std::string(1100 - 14, 'c');
+    for (unsigned nth = 1; nth <= 4; ++nth) {
+        Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b}, {File{"C:\\F.SRC", {old.begin(), old.end()}}});
+        s.faults = {{.call = 0x40, .nth = nth, .kind = FaultKind::short_write, .code = 10}};
+        s.input = "NEW\r";
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.exit_code, 0) << nth;
+        EXPECT_EQ(text_of(o, "C:\\F.SRC"), old) << nth;
+        EXPECT_EQ(text_of(o, "C:\\NEW.SRC"), source(macro("F5", "a\r\n"))) << nth;
+        EXPECT_EQ(o.file("C:\\RECORD.$$$"), nullptr) << nth;
+        EXPECT_NE(o.console.find("Cannot write \"F.SRC\": the disk is full.\r\nThe recording is kept. Another file name, "
+                                 "or Enter to give up: NEW\r\n1 macro recorded into \"NEW.SRC\".\r\n"),
+                  std::string::npos)
+            << nth << o.console;
+    }
+}
+
+TEST(RecorderRecord, GivingUpTakesASecondWord)
+{
+    Scenario s = recording(" A:F" + reads(1), {LEARN, F5, a, LEARN, b});
+    s.drives = {{'A', 20}, {'C'}};
+    s.input = "\rN  \rY";
+    machine::Outcome o = machine::run(s);
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_EQ(o.file("A:\\F.SRC"), nullptr);
+    EXPECT_EQ(o.file("A:\\RECORD.$$$"), nullptr);
+    const std::string ask = "The recording is kept. Another file name, or Enter to give up: \r\n";
+    const std::string confirm = "Give up and lose the recording (Y/N)? ";
+    EXPECT_NE(o.console.find("Cannot write \"A:F.SRC\": the disk is full.\r\n" + ask + confirm + "N\r\n" + ask.substr(0, ask.size() - 2) +
+                             "  \r\n" + confirm + "Y\r\n"),
+              std::string::npos)
+        << o.console;
+}
+
+// RECORD's own INT 24h handler answers fail where DOS offers it; DOS 2
+// offers only ignore, after which RECORD still knows the request failed.
+TEST(RecorderRecord, ACriticalErrorKeepsTheRecordingForAnotherName)
+{
+    struct Case {
+        uint8_t dos_major;
+        uint16_t call;
+    } cases[] = {{3, 0x3C}, {3, 0x40}, {3, 0x3E}, {2, 0x3C}, {2, 0x40}};
+    for (const Case& c : cases) {
+        Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b});
+        s.dos_major = c.dos_major;
+        s.faults = {{.call = c.call, .nth = 1, .kind = FaultKind::critical_error, .code = 0}};
+        s.input = "G\r";
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.critical_errors, 1u) << c.call;
+        EXPECT_EQ(o.exit_code, 0) << c.call;
+        EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n"))) << c.call;
+        EXPECT_EQ(o.file("C:\\F.SRC"), nullptr) << c.call;
+        EXPECT_NE(o.console.find("Cannot write \"F.SRC\": the disk answered with an error.\r\n"), std::string::npos)
+            << c.call << o.console;
+        EXPECT_TRUE(o.notes.empty()) << c.call << o.notes.front();
+    }
+}
+
+TEST(RecorderRecord, CtrlBreakEndsTheProgramAndTheRecordingIsWritten)
+{
+    Scenario s = recording(" F" + reads(4), {LEARN, F5, a, b, d, i});
+    s.breaks = {{.before_key_request = 3}};
+    machine::Outcome o = machine::run(s);
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_NE(o.console.find("^C"), std::string::npos) << o.console;
+    EXPECT_EQ(o.console.find(got(i)), std::string::npos) << o.console;  // the program has ended
+    EXPECT_NE(o.console.find("1 macro recorded into \"F.SRC\".\r\n"), std::string::npos) << o.console;
+    const std::string written = text_of(o, "C:\\F.SRC");
+    EXPECT_EQ(written.substr(0, written.find("{START}")), source(macro("F5", "")).substr(0, written.find("{START}")));
+}
+
+TEST(RecorderRecord, ExtendedReadsAreRecordedWithE)
+{
+    const std::vector<uint16_t> keys{LEARN, F5, a, GREY_UP, F11, LEARN, b};
+    machine::Outcome o = machine::run(recording(" F /E" + reads(4, "10"), keys));
+    EXPECT_NE(o.console.find(got(a, "10") + got(GREY_UP, "10") + got(F11, "10") + got(b, "10")), std::string::npos)
+        << o.console;
+    EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "a{UPARROW}\r\n")));
+    EXPECT_NE(o.console.find("{F5}: 1 key without a name or a character left out.\r\n"), std::string::npos)
+        << o.console;
+    // without /E the extended reads pass by: the learn key reaches the program
+    o = machine::run(recording(" F" + reads(2, "10"), {LEARN, a}));
+    EXPECT_NE(o.console.find(got(LEARN, "10") + got(a, "10") + "No macro recorded.\r\n"), std::string::npos)
+        << o.console;
+}
+
+// The buffer's last words, reached by filling it in place: the key that
+// takes the last free word ends the macro with a low tone, and no new one
+// starts.
+TEST(RecorderRecord, AFullBufferEndsTheMacroAndStartsNoOther)
+{
+    machine::Machine m(recording("", {}));
+    m.add_keys({LEARN, F5, a});
+    m.start("RECORD.COM", " F" + reads(4));
+    m.run();
+    const uint16_t cs = m.vector(0x16).segment;
+    const uint16_t buffer = map_symbol("RECORD.COM", "hook_buffer");
+    const uint16_t last = map_symbol("RECORD.COM", "hook_buffer_last");
+    ASSERT_EQ(m.word(cs, buffer), F5);
+    const unsigned filled = (last - 2 - (buffer + 4)) / 2;
+    m.poke(cs, uint16_t(buffer + 4), std::vector<uint8_t>(filled * 2, 0));
+    for (unsigned k = 0; k < filled; ++k) m.poke(cs, uint16_t(buffer + 4 + 2 * k), {0x78, 0x2D});  // x
+    m.poke(cs, map_symbol("RECORD.COM", "hook_buffer_at"), {uint8_t(last - 2), uint8_t((last - 2) >> 8)});
+    m.add_keys({b, d, LEARN, F6, i});
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_NE(o.console.find(got(b) + got(d) + got(F6) + "1 macro recorded"), std::string::npos) << o.console;
+    EXPECT_EQ(o.tones, (std::vector<uint16_t>{low_tone, low_tone}));  // this run's
+    const std::string written = text_of(o, "C:\\F.SRC");
+    EXPECT_EQ(std::count(written.begin(), written.end(), 'x'), long(filled));
+    EXPECT_NE(written.find("xb\r\n{STOP}\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("{F6}"), std::string::npos);
+    printf("recorder buffer: %u key words and closing words in all\n", (last + 2 - buffer) / 2);
+}
+
+// The hook's instructions for one whole read (the third, after the keys
+// `before` have been read), the previous handler's apart.
+uint64_t hook_cost(std::vector<uint16_t> before, uint16_t key, unsigned* held = nullptr)
+{
+    machine::Machine m(recording("", {}));
+    m.add_keys(before);
+    m.start("RECORD.COM", " F" + reads(3));
+    m.run();
+    const uint16_t cs = m.vector(0x16).segment;
+    if (held) {
+        *held = 0;
+        for (const machine::Block& block : m.memory_chain())
+            if (block.owner == cs) *held += block.paragraphs * 16u;
+    }
+    m.add_keys({b});
+    m.run();
+    const uint32_t hook = cs * 16u;
+    m.count_range(hook + map_symbol("RECORD.COM", "record_hook"), hook + map_symbol("RECORD.COM", "record_hook_end"));
+    m.add_keys({key});
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.key_requests.size(), 3u);
+    return o.key_requests.size() == 3 ? o.key_requests[2].in_range : 0;
+}
+
+TEST(RecorderRecord, Figures)
+{
+    unsigned held = 0;
+    const uint64_t recorded = hook_cost({LEARN, F5, a}, d, &held);
+    const uint64_t passed = hook_cost({a}, d);
+    printf("RECORD.COM bytes: %zu\n", machine::image("RECORD.COM").size());
+    printf("RECORD.COM bytes held while the program runs (its block and environment): %u\n", held);
+    printf("hook instructions per recorded read: %llu\n", (unsigned long long)recorded);
+    printf("hook instructions per read while no macro is learnt: %llu\n", (unsigned long long)passed);
+    EXPECT_GT(recorded, passed);
+    EXPECT_LT(held, 32768u);
 }
 
 }  // namespace
