@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include "image_map.hpp"
+#include "tests/support/data_file_bytes.hpp"
 #include "machine.hpp"
 
 // Unicorn keeps a bitmap for each page where a program writes beside
@@ -323,6 +324,65 @@ TEST(RecorderRecord, Figures)
     printf("hook instructions per read while no macro is learnt: %llu\n", (unsigned long long)passed);
     EXPECT_GT(recorded, passed);
     EXPECT_LT(held, 32768u);
+}
+
+
+struct CommandRow {
+    const char* what;
+    std::string tail;
+    std::string console;  // from its start
+    uint8_t exit_code;
+    std::vector<std::string> environment{"COMSPEC=C:\\KEYTEST.COM"};
+};
+
+TEST(RecorderRecord, CommandLines)
+{
+    const std::string usage = "RECORD learns macros from the keys a program reads and adds them to a source file.\r\n";
+    const std::vector<CommandRow> rows = {
+        {"nothing: the usage", "", usage, 0},
+        {"an unknown switch", " F /X", "Unknown switch: only /E and /L:key are known.\r\n", 1},
+        {"a learn key that is no macro key", " F /L:NUMERIC5", "/L: needs the name of a macro key, such as /L:CTRLF10.\r\n", 1},
+        {"a program that is not there", " F NOPROG.COM", learn_line + "Cannot run \"NOPROG.COM\".\r\nNo macro recorded.\r\n", 1},
+        {"without a program, COMSPEC runs", " F", learn_line + "No macro recorded.\r\n", 0},
+        {"a COMSPEC that is not there", " F", learn_line + "Cannot run \"C:\\NOPE.COM\".\r\nNo macro recorded.\r\n", 1,
+         {"PATH=C:\\", "COMSPEC=C:\\NOPE.COM"}},
+        {"no COMSPEC", " F", "No COMSPEC in the environment: name a program.\r\n", 1, {"PATH=C:\\"}},
+    };
+    for (const CommandRow& row : rows) {
+        Scenario s = recording(row.tail, {});
+        s.environment = row.environment;
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.ending, Ending::terminated) << row.what;
+        EXPECT_EQ(o.console.substr(0, row.console.size()), row.console) << row.what;
+        if (row.console != usage) {
+            EXPECT_EQ(o.console, row.console) << row.what;
+        }
+        EXPECT_EQ(o.exit_code, row.exit_code) << row.what;
+    }
+}
+
+// A player made resident inside the recording sits above the hook and
+// keeps the keyboard vector: RECORD writes its source and stays in memory,
+// its hook passing every request on, since the player's chain leads into it.
+TEST(RecorderRecord, AProgramResidentAboveTheHookKeepsRecordInMemory)
+{
+    const std::vector<uint8_t> f1 = test_support::data_file(0, 0xFFFF, {{0x3B00, a}});
+    machine::Machine m(recording("", {}, {machine::dos_file("MACRO.COM"), File{"C:\\F1.KEY", f1}}));
+    m.add_keys({LEARN, F5, b});
+    m.start("RECORD.COM", " F KEYTEST.COM 0");
+    machine::Outcome o = m.run();
+    EXPECT_NE(o.console.find("1 macro recorded"), std::string::npos) << o.console;
+    m.start("RECORD.COM", " G MACRO.COM F1.KEY /D");
+    o = m.run();
+    EXPECT_EQ(o.ending, Ending::stayed_resident) << o.console;
+    EXPECT_NE(o.console.find("A program installed itself above RECORD: RECORD stays in memory.\r\nNo macro recorded.\r\n"),
+              std::string::npos)
+        << o.console;
+    // the chain still works: F1 plays through the player and RECORD's hook
+    m.add_keys({0x3B00, LEARN});
+    m.start("KEYTEST.COM", " 0 0");
+    o = m.run();
+    EXPECT_EQ(o.console, got(a) + got(LEARN));
 }
 
 }  // namespace
