@@ -69,9 +69,10 @@ deliver:                        // BX the key word; stack: CX BX DS, frame
     iretw
 
 record:                         // AX kept, BX delivered
-    testw %ax, %ax              // a 0 word would end the macro in the buffer
-    jz deliver
-    pushw %di
+    testw %ax, %ax              // a 0 word would end the macro in the buffer:
+    jnz 1f
+    decw %ax                    // FFFFh stands for it, a key with no source form
+1:  pushw %di
     movw hook_buffer_at, %di
     movw %ax, (%di)
     incw %di
@@ -89,6 +90,8 @@ record:                         // AX kept, BX delivered
     jmp deliver
 
 name_macro:                     // AX the key after the learn key: never delivered
+    testw %ax, %ax              // 0 ends a macro in the buffer: no macro key
+    jz 1f
     cmpb $0x1B, %al             // macro definable: ASCII 00h-1Bh, scan below F9h
     ja 1f
     cmpb $0xF9, %ah

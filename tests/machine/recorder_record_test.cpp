@@ -102,6 +102,8 @@ TEST(RecorderRecord, LearnKeyRules)
          got(LEARN) + got(a) + got(b), source(macro("F6", "{ALT=}a\r\n")), {high_tone, high_tone, high_tone}},
         {"a macro still open when the program ends is kept", reads(2), {LEARN, F5, a, b}, got(a) + got(b),
          source(macro("F5", "ab\r\n")), {high_tone}},
+        {"a 0000h key word cannot name a macro, and is counted in one", reads(3), {LEARN, 0x0000, F5, a, 0x0000, b},
+         got(a) + got(0x0000) + got(b), source(macro("F5", "ab\r\n")), {high_tone, low_tone}},
         {"checks are passed on, not recorded", " KEYTEST.COM 1 0 1 0", {LEARN, F5, a, b},
          "01 AX=8300 ZF=0 KEPT\r\n" + got(a) + "01 AX=3062 ZF=0 KEPT\r\n" + got(b), source(macro("F5", "ab\r\n")),
          {high_tone}},
@@ -383,6 +385,22 @@ TEST(RecorderRecord, AProgramResidentAboveTheHookKeepsRecordInMemory)
     m.start("KEYTEST.COM", " 0 0");
     o = m.run();
     EXPECT_EQ(o.console, got(a) + got(LEARN));
+}
+
+
+// A player resident below the hook: the keys it plays are what the program
+// receives, and so what RECORD keeps.
+TEST(RecorderRecord, APlayersMacroBelowTheHookIsRecordedAsItsKeystrokes)
+{
+    const std::vector<uint8_t> f1 = test_support::data_file(0, 0xFFFF, {{0x3B00, d, i, r}});
+    machine::Machine m(recording("", {}, {machine::dos_file("MACRO.COM"), File{"C:\\F1.KEY", f1}}));
+    m.start("MACRO.COM", " F1.KEY /D");
+    EXPECT_EQ(m.run().ending, Ending::stayed_resident);
+    m.add_keys({LEARN, F5, 0x3B00, a, LEARN, b});
+    m.start("RECORD.COM", " F" + reads(5));
+    machine::Outcome o = m.run();
+    EXPECT_NE(o.console.find(got(d) + got(i) + got(r) + got(a) + got(b)), std::string::npos) << o.console;
+    EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "dira\r\n")));
 }
 
 }  // namespace

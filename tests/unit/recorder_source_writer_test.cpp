@@ -105,8 +105,9 @@ TEST(RecorderWriter, OtherLayoutsAreWrittenAsCharactersAndCounted)
 
 TEST(RecorderWriter, KeysWithoutANameOrACharacterAreLeftOutAndCounted)
 {
-    Written w = write({F5, 0x1E61, F11, 0x8600, 0});
-    EXPECT_EQ(notes.at(0).left_out, 2);
+    // FFFFh is the hook's stand-in for a 0000h key word
+    Written w = write({F5, 0x1E61, F11, 0x8600, 0xFFFF, 0});
+    EXPECT_EQ(notes.at(0).left_out, 3);
     EXPECT_EQ(compiled_words(w.source), (std::vector<KeyWord>{F5, 0x1E61, 0}));
     // a macro of nothing but such keys would be empty: dropped, not written
     w = write({F5, F11, 0, F6, 0x1E61, 0});
