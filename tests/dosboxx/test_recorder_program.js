@@ -1,9 +1,8 @@
-// RECORD in DOSBox-X: KEYTEST.COM, run by the recorder, stuffs the learn
-// key, F5, "X A{", Enter, the learn key and "a" into the BIOS buffer and
-// reads them; the source RECORD writes compiles without a report, and MACRO
-// plays it into KEYTEST again with the same key words. (This shell drops
-// keys typed ahead after each command, so the recorded client is a program,
-// not the shell as in the DOSBox scenario.)
+// RECORD in DOSBox-X around a program: KEYTEST.COM, run by the recorder,
+// stuffs the learn key, F5, "X A{", Enter, the learn key and "a" into the
+// BIOS buffer and reads them; the source RECORD writes compiles without a
+// report, and MACRO plays it into KEYTEST again with the same key words
+// (the registers kept too). test_recorder_shell.js records the shell.
 "use strict";
 const x = require("./dosboxx_run");
 const pf = require("./player_files");
