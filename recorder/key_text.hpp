@@ -9,7 +9,7 @@ namespace keyquill::recorder {
 
 // The name of the expression key that yields `key`, without braces: of
 // aliases the last in table order (ENTER, BELL). nullptr when no character
-// expression key yields it.
+// expression key yields it. The text lives until the next call.
 const char* key_name(KeyWord key);
 
 // The key word of a character expression key's name (capitals, no braces,
