@@ -172,8 +172,11 @@ Failure write_source()
 
 void report(Failure f)
 {
-    static const char* const opening[] = {nullptr, text_cannot_create, text_cannot_read, text_cannot_write,
-                                          text_cannot_write, text_cannot_write, text_cannot_replace};
+    // by Failure, none apart
+    static const char* const opening[] = {nullptr,           text_cannot_create,  text_cannot_read,
+                                          text_cannot_write, text_cannot_write,   text_cannot_write,
+                                          text_cannot_replace, text_cannot_replace};
+    static_assert(sizeof opening / sizeof opening[0] == uint8_t(Failure::rename) + 1);
     print(opening[uint8_t(f)]);
     print_name(source_name);
     print(f == Failure::full ? text_disk_full : f == Failure::critical ? text_critical : text_quote_end);

@@ -403,4 +403,40 @@ TEST(RecorderRecord, APlayersMacroBelowTheHookIsRecordedAsItsKeystrokes)
     EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "dira\r\n")));
 }
 
+
+// DOS refusing each step of writing over an existing source: the old
+// source stays whole, and the recording goes to the next name given (or,
+// when the finished copy cannot take the old name, stays under its own).
+TEST(RecorderRecord, EachRefusedStepKeepsTheOldSourceWhole)
+{
+    const std::string old = "{BREAK}={ON}\r\n{KEY}{F6}{START}y{STOP}\r\n";
+    const std::string appended = old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n");
+    struct Case {
+        uint16_t call;
+        std::string message;
+        bool asks;  // another name; else the copy is left under its own
+    } cases[] = {
+        {0x3C, "Cannot create \"F.SRC\".\r\n", true},
+        {0x3F, "Cannot read \"F.SRC\".\r\n", true},
+        {0x41, "Cannot replace \"F.SRC\".\r\n", true},
+        {0x56, "Cannot replace \"F.SRC\".\r\nThe new source is in \"RECORD.$$$\".\r\n", false},
+    };
+    for (const Case& c : cases) {
+        Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b}, {File{"C:\\F.SRC", {old.begin(), old.end()}}});
+        s.faults = {{.call = c.call, .nth = 1, .kind = FaultKind::fail, .code = 5}};
+        s.input = "G\r";
+        machine::Outcome o = machine::run(s);
+        EXPECT_NE(o.console.find(c.message), std::string::npos) << c.call << o.console;
+        if (c.asks) {
+            EXPECT_EQ(o.exit_code, 0) << c.call;
+            EXPECT_EQ(text_of(o, "C:\\F.SRC"), old) << c.call;
+            EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n"))) << c.call;
+            EXPECT_EQ(o.file("C:\\RECORD.$$$"), nullptr) << c.call;
+        } else {
+            EXPECT_EQ(o.exit_code, 1) << c.call;
+            EXPECT_EQ(text_of(o, "C:\\RECORD.$$$"), appended) << c.call;
+        }
+    }
+}
+
 }  // namespace
