@@ -19,7 +19,7 @@ record_hook:                    // AH the function; the caller's frame on the st
     jz watched
     cmpb %ah, %cs:hook_extended // 10h with /E; 0 matches no function here
     je watched
-pass_through:
+pass_through:                   // everything as the caller passed it
     ljmpw *%cs:hook_previous
 
 watched:                        // AH 0 or 10h
@@ -68,7 +68,7 @@ deliver:                        // BX the key word; stack: CX BX DS, frame
     popw %ds
     iretw
 
-record:                         // AX kept, BX delivered
+record:                         // AX kept, BX delivered; stack as at next_key
     testw %ax, %ax              // a 0 word would end the macro in the buffer:
     jnz 1f
     decw %ax                    // FFFFh stands for it, a key with no source form
@@ -89,7 +89,7 @@ record:                         // AX kept, BX delivered
     popw %bx
     jmp deliver
 
-name_macro:                     // AX the key after the learn key: never delivered
+name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key
     testw %ax, %ax              // 0 ends a macro in the buffer: no macro key
     jz 1f
     cmpb $0x1B, %al             // macro definable: ASCII 00h-1Bh, scan below F9h
@@ -110,7 +110,7 @@ name_macro:                     // AX the key after the learn key: never deliver
     call tone
     jmp next_key
 
-learn_key:                      // never delivered; the read waits for the next key
+learn_key:                      // stack as at next_key; never delivered, the read waits for the next key
     movb hook_mode, %al
     cmpb $MODE_NAMING, %al
     je 2f
