@@ -104,20 +104,22 @@ void put(const char* text, uint16_t length)
 void put_nothing(const char*, uint16_t) {}
 void note_nothing(const MacroNote&) {}
 
-// The old source's bytes, then its keys noted; a failure is left in `failure`.
-void copy_source(uint16_t handle)
+// The old source's bytes, then its keys noted; a failure is left in
+// `failure`. False when the old source is empty.
+bool copy_source(uint16_t handle)
 {
-    for (;;) {
+    bool any = false;
+    for (;; any = true) {
         sys::Result r = sys::read(handle, io, sizeof io);
         if (!r.ok() || critical_seen) {
             failure = critical_seen ? Failure::critical : Failure::read;
-            return;
+            return any;
         }
-        if (!r.value) return;
+        if (!r.value) return any;
         for (uint16_t i = 0; i < r.value; ++i) take_source_byte(defined, io[i]);
         io_fill = r.value;
         flush();
-        if (failure != Failure::none) return;
+        if (failure != Failure::none) return any;
     }
 }
 
@@ -148,13 +150,11 @@ Failure write_source()
         return critical_seen ? Failure::critical : Failure::create;
     }
     out_handle = made.value;
-    if (existing) {
-        copy_source(old.value);
-        sys::close(old.value);
-        put(appended_comment, sizeof appended_comment - 1);
-    } else {
-        put(break_setting, sizeof break_setting - 1);
-    }
+    // an empty old source is written as a new one, with its {BREAK} setting
+    bool copied = existing && copy_source(old.value);
+    if (existing) sys::close(old.value);
+    if (copied) put(appended_comment, sizeof appended_comment - 1);
+    else put(break_setting, sizeof break_setting - 1);
     write_macros(recording(), KeyList{defined.keys, defined.count}, put, note_nothing);
     flush();
     if (sys::close(out_handle) && failure == Failure::none) failure = critical_seen ? Failure::critical : Failure::write;

@@ -169,6 +169,9 @@ TEST(RecorderRecord, NewDefinitionsAreAppendedToAnExistingSource)
               std::string::npos)
         << o.console;
     EXPECT_EQ(o.file("C:\\RECORD.$$$"), nullptr);
+    // an empty one is written as a new source
+    o = machine::run(recording(" EMPTY.SRC" + reads(1), {LEARN, F5, a, LEARN, b}, {File{"C:\\EMPTY.SRC", {}}}));
+    EXPECT_EQ(text_of(o, "C:\\EMPTY.SRC"), source(macro("F5", "a\r\n")));
 }
 
 // An existing source of 1,100 bytes is copied in three writes, the new
