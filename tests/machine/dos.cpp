@@ -139,6 +139,7 @@ void Machine::Impl::dos(uint16_t call)
     case 0x48: dos_allocate(); return;
     case 0x49: dos_release(); return;
     case 0x4A: dos_resize(); return;
+    case 0x56: rename_file(); return;
     case 0x4B:
         if (call == 0x4B00) {
             exec();

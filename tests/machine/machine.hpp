@@ -172,6 +172,9 @@ struct Outcome {
     std::vector<Block> memory;   // the memory control block chain after the run
     uint64_t instructions = 0;
     std::vector<KeyRequest> key_requests;   // every one since the machine was built
+    // The speaker: the timer channel 2 divisor each time port 61h switched
+    // it on (bits 0 and 1 set), since the machine was built.
+    std::vector<uint16_t> tones;
     unsigned critical_errors = 0;    // INT 24h raised
     unsigned breaks_to_bios = 0;     // Ctrl-Breaks that reached the BIOS's own INT 1Bh
     // Unsupported DOS calls, DOS calls made inside an INT 24h handler that
