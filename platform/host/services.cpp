@@ -2,6 +2,10 @@
 // DOS handles map to file descriptors; errno maps to the nearest DOS code.
 #include "services.hpp"
 #include "host/arguments.hpp"
+#include "host/created_files.hpp"
+#include "host/fault_injection.hpp"
+#include "host/file_replacement.hpp"
+#include "host/standard_handles.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +16,9 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <ctime>
+#include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace sys {
 namespace {
@@ -23,14 +29,38 @@ char** arguments;
 
 bool stdin_is_terminal() { return isatty(0) != 0; }
 
-void out(const void* bytes, size_t n)
+void out(const void* bytes, size_t n) { host::write_console(bytes, n); }
+
+int system_error;
+
+// A file create() made, under its temporary name until it is kept.
+struct Created {
+    std::string name;  // as the program gave it
+    uint16_t handle;
+    bool open;
+    host::Replacement replacement;
+};
+std::vector<Created> created;
+
+Created* created_by_handle(uint16_t handle)
 {
-    std::fflush(stdout);
-    if (n) (void)!::write(1, bytes, n);
+    for (Created& c : created)
+        if (c.open && c.handle == handle) return &c;
+    return nullptr;
 }
+
+Created* created_by_name(const char* name)
+{
+    for (Created& c : created)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+void forget(Created* c) { created.erase(created.begin() + (c - created.data())); }
 
 uint16_t dos_code(int e, const char* name)
 {
+    system_error = e;
     switch (e) {
     case ENOENT:
     case ENOTDIR: {
@@ -63,11 +93,61 @@ void print_string(const char* text)
 
 void print_char(char c) { out(&c, 1); }
 
+namespace {
+
+// One byte from standard input; a terminal gives it at once, without echo
+// and with Ctrl-C as a byte, as DOS's read without echo does.
+ssize_t read_raw_byte(unsigned char& c)
+{
+    termios saved;
+    if (::tcgetattr(0, &saved) != 0) return ::read(0, &c, 1);
+    termios raw = saved;
+    raw.c_lflag &= tcflag_t(~(ICANON | ECHO | ISIG));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(0, TCSANOW, &raw);
+    ssize_t n = ::read(0, &c, 1);
+    ::tcsetattr(0, TCSANOW, &saved);
+    return n;
+}
+
+}  // namespace
+
+uint16_t keep_created_file(const char* name)
+{
+    Created* c = created_by_name(name);
+    if (!c) return 0;
+    // A file that could not be kept stays known, so removing it later
+    // touches nothing of the target's.
+    int error = host::commit_replacement(c->replacement);
+    if (error) return dos_code(error, name);
+    forget(c);
+    return 0;
+}
+
+int take_system_error()
+{
+    int e = system_error;
+    system_error = 0;
+    return e;
+}
+
+namespace {
+
+// What create() makes when the program ends without keeping it.
+void discard_created_files()
+{
+    for (Created& c : created) host::discard_replacement(c.replacement);
+    created.clear();
+}
+
+}  // namespace
+
 uint8_t read_key()
 {
     unsigned char c;
     // The end of input is taken as Ctrl-C, which ends the program as DOS would.
-    if (::read(0, &c, 1) != 1) {
+    if (read_raw_byte(c) != 1) {
         out("^C\r\n", 4);
         std::exit(1);
     }
@@ -119,9 +199,15 @@ uint8_t dos_major_version() { return 5; }
 
 Result create(const char* name, uint16_t)
 {
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return Result{0, dos_code(errno, name)};
-    return Result{uint16_t(fd), 0};
+    if (Created* old = created_by_name(name)) {
+        host::discard_replacement(old->replacement);
+        forget(old);
+    }
+    Created c{name, 0, true, {}};
+    if (int error = host::begin_replacement(name, c.replacement)) return Result{0, dos_code(error, name)};
+    c.handle = uint16_t(c.replacement.fd);
+    created.push_back(std::move(c));
+    return Result{created.back().handle, 0};
 }
 
 Result open(const char* name, uint8_t mode)
@@ -132,14 +218,22 @@ Result open(const char* name, uint8_t mode)
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd);
-            return Result{0, dos_error::access_denied};
+            return Result{0, dos_code(EISDIR, name)};
         }
     }
     if (fd < 0) return Result{0, dos_code(errno, name)};
     return Result{uint16_t(fd), 0};
 }
 
-uint16_t close(uint16_t handle) { return ::close(handle) == 0 ? 0 : dos_code(errno, nullptr); }
+uint16_t close(uint16_t handle)
+{
+    if (Created* c = created_by_handle(handle)) {
+        c->open = false;
+        int error = host::finish_writing(c->replacement);
+        return error ? dos_code(error, nullptr) : 0;
+    }
+    return ::close(handle) == 0 ? 0 : dos_code(errno, nullptr);
+}
 
 Result read(uint16_t handle, void* buffer, uint16_t count)
 {
@@ -158,20 +252,28 @@ Result read(uint16_t handle, void* buffer, uint16_t count)
 
 Result write(uint16_t handle, const void* buffer, uint16_t count)
 {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(handle, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == ENOSPC || errno == EFBIG) break;  // DOS reports a full disk as a short write
-            return Result{0, dos_code(errno, nullptr)};
-        }
-        done += size_t(n);
+    int error;
+    size_t done;
+    if (Created* c = created_by_handle(handle)) {
+        done = host::write_replacement(c->replacement, buffer, count, error);
+    } else {
+        done = host::write_all(handle, buffer, count, error);
     }
+    // DOS reports a full disk as a short write.
+    if (error && done < count && error != ENOSPC && error != EFBIG) return Result{0, dos_code(error, nullptr)};
     return Result{uint16_t(done), 0};
 }
 
-uint16_t remove(const char* name) { return ::unlink(name) == 0 ? 0 : dos_code(errno, name); }
+// A created file is thrown away, so the file it was to replace stays.
+uint16_t remove(const char* name)
+{
+    if (Created* c = created_by_name(name)) {
+        int error = host::discard_replacement(c->replacement);
+        forget(c);
+        return error ? dos_code(error, name) : 0;
+    }
+    return ::unlink(name) == 0 ? 0 : dos_code(errno, name);
+}
 
 SeekResult seek(uint16_t handle, uint8_t method, uint32_t offset)
 {
@@ -203,6 +305,9 @@ uint16_t set_stamp(uint16_t handle, Stamp stamp)
     t.tm_min = (stamp.time >> 5) & 63;
     t.tm_sec = (stamp.time & 31) * 2;
     t.tm_isdst = -1;
+    // A device or pipe written in place keeps its own times.
+    struct stat st;
+    if (::fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = std::mktime(&t);
     times[0].tv_nsec = times[1].tv_nsec = 0;
@@ -213,8 +318,8 @@ uint8_t* command_tail() { return tail; }
 
 void exit(uint8_t code)
 {
-    std::fflush(stdout);
-    std::exit(code);
+    discard_created_files();
+    std::exit(host::final_status(code));
 }
 
 void exit_dos1() { exit(0); }

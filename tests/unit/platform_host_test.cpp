@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "host/arguments.hpp"
+#include "host/created_files.hpp"
 #include "services.hpp"
 
 namespace {
@@ -44,6 +45,7 @@ TEST(HostServices, WriteReadSeekAndStampRoundTrip)
     const sys::Stamp stamp{0x7D01, 0x0EF5};
     EXPECT_EQ(sys::set_stamp(created.value, stamp), 0);
     EXPECT_EQ(sys::close(created.value), 0);
+    EXPECT_EQ(sys::keep_created_file(name.c_str()), 0);
 
     auto opened = sys::open(name.c_str(), sys::open_mode::read);
     ASSERT_TRUE(opened.ok());
