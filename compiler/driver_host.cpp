@@ -49,8 +49,11 @@ void answer_host_options()
             "does on DOS: \".SRC\" is added to a SOURCE and \".KEY\" to a DATA that holds\n"
             "no \".\", a missing name is asked for, and an existing data file is\n"
             "replaced only after Enter. The words after SOURCE, joined by blanks,\n"
-            "name the data file.\n"
-            "Exit status: 0 without errors, 1 when any error was reported.\n"
+            "name the data file. The data file is written under a temporary name\n"
+            "and takes its place only when complete: an error leaves an existing\n"
+            "data file as it was.\n"
+            "Exit status: 0 without errors, 1 when any error was reported or the\n"
+            "report was lost.\n"
             "See also keyquill(1): keyquill compile, decompile, list and check.\n");
         sys::exit(0);
     }

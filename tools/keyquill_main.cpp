@@ -219,11 +219,15 @@ const Command commands[] = {
     {"compile", "keyquill compile SOURCE [DATA]",
      "Compiles SOURCE into DATA with the same bytes and the same console text as\n"
      "COMPILER.COM: \".SRC\" is added to a SOURCE and \".KEY\" to a DATA without a\n"
-     "\".\", and an error deletes the data file. When standard input is a terminal,\n"
-     "a missing name is asked for and an existing DATA is replaced only after\n"
-     "Enter; otherwise both names are needed and an existing DATA is replaced\n"
-     "after the warning without waiting.\n"
-     "Exit status: 0 without errors, 1 when the compiler reported any, 2 misuse.\n",
+     "\".\" (not to the name of a device). DATA is written under a temporary name\n"
+     "beside it and takes its place only when complete: an error or an\n"
+     "interruption leaves an existing DATA as it was. A DATA that is SOURCE is\n"
+     "refused. When standard input is a terminal, a missing name is asked for and\n"
+     "an existing DATA is replaced only after Enter, the warning shown on that\n"
+     "terminal; otherwise both names are needed and an existing DATA is replaced\n"
+     "without waiting.\n"
+     "Exit status: 0 without errors, 1 when the compiler reported any or its\n"
+     "report was lost, 2 misuse.\n",
      run_compile},
     {"decompile", "keyquill decompile DATA [-o SOURCE]",
      "Writes a source file (to SOURCE, or to standard output) that compiles back\n"
@@ -234,20 +238,23 @@ const Command commands[] = {
      "A DATA file the compiler could not have written (one the data file check\n"
      "refuses, or one holding a key word that no expression key yields) is\n"
      "refused with the fault and its offset, and nothing is written.\n"
-     "Exit status: 0 written, 1 refused or unreadable, 2 misuse.\n",
+     "DATA \"-\" is standard input, SOURCE \"-\" standard output. SOURCE is written\n"
+     "under a temporary name and replaces a file only when complete; a SOURCE\n"
+     "that is DATA, by any name or link, is refused.\n"
+     "Exit status: 0 written, 1 refused, unreadable or not written, 2 misuse.\n",
      run_decompile},
     {"list", "keyquill list DATA",
      "Shows DATA as a table: the break setting, the toggle key and, for each\n"
      "macro, its key, its number of key words and its body as source text (a\n"
      "character without a key of its own is shown as <E9h>). Refuses DATA as\n"
-     "decompile does.\n"
+     "decompile does. DATA \"-\" is standard input.\n"
      "Exit status: 0 shown, 1 refused or unreadable, 2 misuse.\n",
      run_list},
     {"check", "keyquill check DATA",
      "Checks the invariants of every data file the compiler writes: odd size of\n"
      "9 to 65,533 bytes, options byte 00h or 01h, a toggle key and macro keys\n"
      "that are macro definable and not repeated, no empty or unterminated\n"
-     "macro, no directive code.\n"
+     "macro, no directive code. DATA \"-\" is standard input.\n"
      "Exit status: 0 with the number of macros, 1 with the fault and its offset,\n"
      "2 misuse.\n",
      run_check},
@@ -261,9 +268,9 @@ void print_program_help()
                 "Compiles, decompiles, lists and checks Keyquill macro data files (.KEY).\n\n"
                 "Commands:\n");
     for (const Command& command : commands) std::printf("  %s\n", command.usage);
-    std::printf("\n'keyquill COMMAND --help' describes each. keyquill-compiler is the compiler\n"
-                "alone, as on DOS. Exit status: 0 success, 1 compile or data-file error,\n"
-                "2 usage error.\n");
+    std::printf("\n'keyquill COMMAND --help' (or -h) describes each. keyquill-compiler is the\n"
+                "compiler alone, as on DOS. Exit status: 0 success, 1 compile or data-file\n"
+                "error or lost output, 2 usage error.\n");
 }
 
 int run_command(const Command& command, int argc, char** argv)
