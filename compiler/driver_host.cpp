@@ -9,6 +9,7 @@
 #include "compiler/driver_texts.hpp"
 #include "host/arguments.hpp"
 #include "host/created_files.hpp"
+#include "host/dos_codes.hpp"
 #include "services.hpp"
 
 namespace keyquill::compiler {

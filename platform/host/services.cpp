@@ -1,10 +1,11 @@
 // The service API on POSIX, so host programs run the very same driver code.
-// DOS handles map to file descriptors; errno maps to the nearest DOS code.
+// DOS handles map to file descriptors (created files: host/created_files);
+// errno maps to the nearest DOS code (host/dos_codes).
 #include "services.hpp"
 #include "host/arguments.hpp"
 #include "host/created_files.hpp"
 #include "host/fault_injection.hpp"
-#include "host/file_replacement.hpp"
+#include "host/dos_codes.hpp"
 #include "host/standard_handles.hpp"
 
 #include <cerrno>
@@ -20,7 +21,6 @@
 #include <ctime>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
 
 namespace sys {
 namespace {
@@ -32,59 +32,6 @@ char** arguments;
 bool stdin_is_terminal() { return isatty(0) != 0; }
 
 void out(const void* bytes, size_t n) { host::write_console(bytes, n); }
-
-int system_error;
-
-// A file create() made, under its temporary name until it is kept.
-struct Created {
-    std::string name;  // as the program gave it
-    uint16_t handle;
-    bool open;
-    host::Replacement replacement;
-};
-std::vector<Created> created;
-
-Created* created_by_handle(uint16_t handle)
-{
-    for (Created& c : created)
-        if (c.open && c.handle == handle) return &c;
-    return nullptr;
-}
-
-Created* created_by_name(const char* name)
-{
-    for (Created& c : created)
-        if (c.name == name) return &c;
-    return nullptr;
-}
-
-void forget(Created* c) { created.erase(created.begin() + (c - created.data())); }
-
-uint16_t dos_code(int e, const char* name)
-{
-    system_error = e;
-    switch (e) {
-    case ENOENT:
-    case ENOTDIR: {
-        // DOS tells a missing directory (3) from a missing file (2).
-        std::string dir(name ? name : "");
-        auto slash = dir.find_last_of("/\\");
-        if (slash == std::string::npos) return dos_error::file_not_found;
-        dir.resize(slash == 0 ? 1 : slash);
-        struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_error::path_not_found;
-        return dos_error::file_not_found;
-    }
-    case EMFILE:
-    case ENFILE: return dos_error::too_many_open_files;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return dos_error::access_denied;
-    case EBADF: return dos_error::invalid_handle;
-    default: return 0x1F;  // general failure
-    }
-}
 
 }  // namespace
 
@@ -125,36 +72,6 @@ ssize_t read_raw_byte(unsigned char& c)
     ::tcsetattr(0, TCSANOW, &terminal_as_found);
     for (size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &before[i], nullptr);
     return n;
-}
-
-}  // namespace
-
-uint16_t keep_created_file(const char* name)
-{
-    Created* c = created_by_name(name);
-    if (!c) return 0;
-    // A file that could not be kept stays known, so removing it later
-    // touches nothing of the target's.
-    int error = host::commit_replacement(c->replacement);
-    if (error) return dos_code(error, name);
-    forget(c);
-    return 0;
-}
-
-int take_system_error()
-{
-    int e = system_error;
-    system_error = 0;
-    return e;
-}
-
-namespace {
-
-// What create() makes when the program ends without keeping it.
-void discard_created_files()
-{
-    for (Created& c : created) host::discard_replacement(c.replacement);
-    created.clear();
 }
 
 }  // namespace
@@ -213,18 +130,7 @@ void line_input(uint8_t* buffer)
 
 uint8_t dos_major_version() { return 5; }
 
-Result create(const char* name, uint16_t)
-{
-    if (Created* old = created_by_name(name)) {
-        host::discard_replacement(old->replacement);
-        forget(old);
-    }
-    Created c{name, 0, true, {}};
-    if (int error = host::begin_replacement(name, c.replacement)) return Result{0, dos_code(error, name)};
-    c.handle = uint16_t(c.replacement.fd);
-    created.push_back(std::move(c));
-    return Result{created.back().handle, 0};
-}
+Result create(const char* name, uint16_t) { return host::create_file(name); }
 
 Result open(const char* name, uint8_t mode)
 {
@@ -234,21 +140,17 @@ Result open(const char* name, uint8_t mode)
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd);
-            return Result{0, dos_code(EISDIR, name)};
+            return Result{0, host::dos_code(EISDIR, name)};
         }
     }
-    if (fd < 0) return Result{0, dos_code(errno, name)};
+    if (fd < 0) return Result{0, host::dos_code(errno, name)};
     return Result{uint16_t(fd), 0};
 }
 
 uint16_t close(uint16_t handle)
 {
-    if (Created* c = created_by_handle(handle)) {
-        c->open = false;
-        int error = host::finish_writing(c->replacement);
-        return error ? dos_code(error, nullptr) : 0;
-    }
-    return ::close(handle) == 0 ? 0 : dos_code(errno, nullptr);
+    if (uint16_t code; host::close_created(handle, code)) return code;
+    return ::close(handle) == 0 ? 0 : host::dos_code(errno, nullptr);
 }
 
 Result read(uint16_t handle, void* buffer, uint16_t count)
@@ -258,7 +160,7 @@ Result read(uint16_t handle, void* buffer, uint16_t count)
         ssize_t n = ::read(handle, static_cast<char*>(buffer) + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Result{0, dos_code(errno, nullptr)};
+            return Result{0, host::dos_code(errno, nullptr)};
         }
         if (n == 0) break;
         done += size_t(n);
@@ -270,39 +172,31 @@ Result write(uint16_t handle, const void* buffer, uint16_t count)
 {
     int error;
     size_t done;
-    if (Created* c = created_by_handle(handle)) {
-        done = host::write_replacement(c->replacement, buffer, count, error);
-    } else {
-        done = host::write_all(handle, buffer, count, error);
-    }
+    if (!host::write_created(handle, buffer, count, done, error)) done = host::write_all(handle, buffer, count, error);
     // DOS reports a full disk as a short write.
-    if (error && done < count && error != ENOSPC && error != EFBIG) return Result{0, dos_code(error, nullptr)};
+    if (error && done < count && error != ENOSPC && error != EFBIG) return Result{0, host::dos_code(error, nullptr)};
     return Result{uint16_t(done), 0};
 }
 
 // A created file is thrown away, so the file it was to replace stays.
 uint16_t remove(const char* name)
 {
-    if (Created* c = created_by_name(name)) {
-        int error = host::discard_replacement(c->replacement);
-        forget(c);
-        return error ? dos_code(error, name) : 0;
-    }
-    return ::unlink(name) == 0 ? 0 : dos_code(errno, name);
+    if (uint16_t code; host::remove_created(name, code)) return code;
+    return ::unlink(name) == 0 ? 0 : host::dos_code(errno, name);
 }
 
 SeekResult seek(uint16_t handle, uint8_t method, uint32_t offset)
 {
     int whence = method == 0 ? SEEK_SET : method == 1 ? SEEK_CUR : SEEK_END;
     off_t at = ::lseek(handle, off_t(int32_t(offset)), whence);
-    if (at < 0) return SeekResult{0, dos_code(errno, nullptr)};
+    if (at < 0) return SeekResult{0, host::dos_code(errno, nullptr)};
     return SeekResult{uint32_t(at), 0};
 }
 
 uint16_t get_stamp(uint16_t handle, Stamp& stamp)
 {
     struct stat st;
-    if (::fstat(handle, &st) != 0) return dos_code(errno, nullptr);
+    if (::fstat(handle, &st) != 0) return host::dos_code(errno, nullptr);
     std::tm t;
     localtime_r(&st.st_mtime, &t);
     int year = t.tm_year + 1900 < 1980 ? 1980 : t.tm_year + 1900;
@@ -327,14 +221,14 @@ uint16_t set_stamp(uint16_t handle, Stamp stamp)
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = std::mktime(&t);
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    return ::futimens(handle, times) == 0 ? 0 : dos_code(errno, nullptr);
+    return ::futimens(handle, times) == 0 ? 0 : host::dos_code(errno, nullptr);
 }
 
 uint8_t* command_tail() { return tail; }
 
 void exit(uint8_t code)
 {
-    discard_created_files();
+    host::discard_created_files();
     std::exit(host::final_status(code));
 }
 
