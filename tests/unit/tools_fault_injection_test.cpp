@@ -60,8 +60,6 @@ struct FaultRuns : ProgramFolder, testing::WithParamInterface<Scenario> {
     }
 };
 
-unsigned long injected_runs;
-
 TEST_P(FaultRuns, TargetIsOldOrCompleteAtEveryWrite)
 {
     const Scenario& s = GetParam();
@@ -70,7 +68,7 @@ TEST_P(FaultRuns, TargetIsOldOrCompleteAtEveryWrite)
     bool compiles = clean.status == 0;
     ASSERT_TRUE(compiles || s.old_target) << clean.out << clean.err;
     // The writes a run makes: kill after the n-th until a run outlives n.
-    unsigned writes = 0;
+    unsigned writes = 0, injected_runs = 0;
     while (run_with(std::to_string(writes + 1) + ":kill").signal == SIGKILL) ++writes;
     ASSERT_GE(writes, 1u);
     for (const char* kind : {"enospc", "eio", "short=1", "kill"}) {
@@ -88,14 +86,8 @@ TEST_P(FaultRuns, TargetIsOldOrCompleteAtEveryWrite)
                 for (const std::string& name : names()) EXPECT_NE(name.rfind(".keyquill-", 0), 0u) << fault << ": " << name;
         }
     }
-    std::printf("host fault injection, %s: %u writes\n", s.name, writes);
+    std::printf("host fault injection, %s: %u writes, %u injected runs\n", s.name, writes, injected_runs);
 }
-
-// The figure of the whole run, once every scenario has run.
-struct InjectedRunsFigure : testing::Environment {
-    void TearDown() override { std::printf("host fault injection: %lu injected runs\n", injected_runs); }
-};
-const auto* figure = testing::AddGlobalTestEnvironment(new InjectedRunsFigure);
 
 INSTANTIATE_TEST_SUITE_P(Runs, FaultRuns, testing::ValuesIn(scenarios),
                          [](const auto& info) { return std::string(info.param.name); });
