@@ -222,11 +222,16 @@ extern "C" __attribute__((externally_visible)) void program_main()
     sys::Result source = sys::open(source_name, sys::open_mode::read);
     if (!source.ok()) file_failure(source.error, source_name);
     source_handle = source.value;
-    sys::Result existing = sys::open(data_name, sys::open_mode::read);
+    // A device or pipe named as the data file is written, never replaced: no
+    // existence test (opening a pipe would wait for a writer), no warning.
+    bool replaceable = true;
+    if constexpr (hosted_driver) replaceable = !names_special_file(data_name);
+    sys::Result existing = replaceable ? sys::open(data_name, sys::open_mode::read)
+                                       : sys::Result{0, sys::dos_error::file_not_found};
     if (existing.ok()) {
         if (uint16_t error = sys::close(existing.value)) file_failure(error, data_name);
         bool ask = true;
-        if constexpr (hosted_driver) ask = warn_before_replacing(data_name);
+        if constexpr (hosted_driver) ask = warn_before_replacing();
         else print(text_overwrite_warning);
         if (ask)
             for (uint8_t key; (key = sys::read_key()) != enter_key;)

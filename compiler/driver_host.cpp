@@ -31,12 +31,6 @@ const char text_replaced_without_asking[] =
     "will be overwritten.\r\n"
     "\n$";
 
-bool names_special_file(const char* name)
-{
-    struct stat st;
-    return ::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 void answer_host_options()
@@ -84,6 +78,12 @@ bool take_host_names(char* source_name, char* data_name)
     return true;
 }
 
+bool names_special_file(const char* name)
+{
+    struct stat st;
+    return ::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 void form_host_name(char* name, const char* text, const char* extension)
 {
     std::string whole = text;
@@ -99,9 +99,8 @@ void take_device_as_given(char* name, size_t length)
     if (!names_special_file(name)) name[length] = kept;
 }
 
-bool warn_before_replacing(const char* data_name)
+bool warn_before_replacing()
 {
-    if (names_special_file(data_name)) return false;
     if (given.replace) {
         sys::print_string(text_replaced_without_asking);
         return false;

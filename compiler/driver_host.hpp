@@ -39,10 +39,13 @@ void form_host_name(char* name, const char* text, const char* extension);
 // extension is taken off again when the text names a device or the like.
 void take_device_as_given(char* name, size_t length);
 
+// True when `name` is an existing device, pipe or other file that is
+// neither a regular file nor a directory.
+bool names_special_file(const char* name);
+
 // Shows the overwrite warning where its answer is read: true when the run
-// is to wait for Enter. A data name that is a device is written, not
-// replaced: no warning then.
-bool warn_before_replacing(const char* data_name);
+// is to wait for Enter.
+bool warn_before_replacing();
 
 // The complete data file takes its name's place: 0 or a DOS code.
 uint16_t keep_data_file(const char* data_name);

@@ -251,6 +251,13 @@ TEST_F(Files, ADeviceNameIsTakenAsGiven)
     }
     EXPECT_FALSE(fs::exists("/dev/null.KEY"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    // A named pipe, its reader started first: the data file comes through it.
+    ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0600), 0);
+    Outcome piped = run("cat PIPE > GOT & \"$KEYQUILL\" compile DEMO.SRC PIPE; status=$?; wait; exit $status");
+    EXPECT_EQ(piped.status, 0) << piped.out << piped.err;
+    EXPECT_EQ(piped.out.find("WARNING"), std::string::npos);
+    EXPECT_EQ(file("GOT"), demo_data);
+    EXPECT_TRUE(fs::is_fifo(dir / "PIPE"));
     EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC FOLDER").status, 0);  // an ordinary name still gets ".KEY"
     EXPECT_EQ(file("FOLDER.KEY"), demo_data);
 }
