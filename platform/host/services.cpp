@@ -178,10 +178,13 @@ Result write(uint16_t handle, const void* buffer, uint16_t count)
     return Result{uint16_t(done), 0};
 }
 
-// A created file is thrown away, so the file it was to replace stays.
+// A created file is thrown away, so the file it was to replace stays. A
+// device or pipe is never unlinked: as root that would take /dev/null.
 uint16_t remove(const char* name)
 {
     if (uint16_t code; host::remove_created(name, code)) return code;
+    struct stat st;
+    if (::lstat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return host::dos_code(EPERM, name);
     return ::unlink(name) == 0 ? 0 : host::dos_code(errno, name);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/arguments.hpp"
@@ -101,6 +102,17 @@ TEST(HostServices, ACreatedFileTakesItsTargetsPlaceOnlyWhenKept)
         EXPECT_EQ(contents(name), keep ? "new" : "");
         EXPECT_EQ(entries(dir), 1u);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// Removing a name that is a device refuses, whatever asks for it.
+TEST(HostServices, RemoveNeverUnlinksADeviceOrPipe)
+{
+    const std::string dir = scratch_dir();
+    const std::string pipe = dir + "/PIPE";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(sys::remove(pipe.c_str()), sys::dos_error::access_denied);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     std::filesystem::remove_all(dir);
 }
 

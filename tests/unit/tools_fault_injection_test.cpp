@@ -21,25 +21,27 @@ std::string large_source()
 
 struct Scenario {
     const char* name;
-    std::string command;  // what runs; TARGET is the file it writes
+    std::string command;  // what runs; TARGET.KEY is the file it writes
     std::string source;   // SOURCE.SRC
     std::optional<std::string> old_target;
     std::string input;  // standard input
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 const std::string demo_source = "{BREAK} {ON}\r\n{KEY}{F1}\r\n{START}dir{ENTER}{STOP}\r\n";
 
 const Scenario scenarios[] = {
-    {"compile_new", "\"$KEYQUILL\" compile SOURCE.SRC TARGET", demo_source, std::nullopt, ""},
-    {"compile_over_old", "\"$KEYQUILL\" compile SOURCE.SRC TARGET", large_source(), "old bytes", ""},
-    {"compile_error_over_old", "\"$KEYQUILL\" compile SOURCE.SRC TARGET",
+    {"compile_new", "\"$KEYQUILL\" compile SOURCE.SRC TARGET.KEY", demo_source, std::nullopt, ""},
+    {"compile_over_old", "\"$KEYQUILL\" compile SOURCE.SRC TARGET.KEY", large_source(), "old bytes", ""},
+    {"compile_error_over_old", "\"$KEYQUILL\" compile SOURCE.SRC TARGET.KEY",
      "{BREAK}={ON}\r\n{KEY}{F1}{START}a{STOP}{KEY}{F1}{START}b{STOP}\r\n", "old bytes", ""},
-    {"compiler_over_old_after_enter", "\"$KEYQUILL_COMPILER\" SOURCE.SRC TARGET", large_source(), "old bytes", "\r"},
+    {"compiler_over_old_after_enter", "\"$KEYQUILL_COMPILER\" SOURCE.SRC TARGET.KEY", large_source(), "old bytes", "\r"},
     {"decompile_new", "\"$KEYQUILL\" compile SOURCE.SRC DATA.KEY >/dev/null && "
-                      "KEYQUILL_HOST_FAULT=$FAULT \"$KEYQUILL\" decompile DATA.KEY -o TARGET",
+                      "KEYQUILL_HOST_FAULT=$FAULT \"$KEYQUILL\" decompile DATA.KEY -o TARGET.KEY",
      large_source(), std::nullopt, ""},
     {"decompile_over_old", "\"$KEYQUILL\" compile SOURCE.SRC DATA.KEY >/dev/null && "
-                           "KEYQUILL_HOST_FAULT=$FAULT \"$KEYQUILL\" decompile DATA.KEY -o TARGET",
+                           "KEYQUILL_HOST_FAULT=$FAULT \"$KEYQUILL\" decompile DATA.KEY -o TARGET.KEY",
      demo_source, "old source", ""},
 };
 
@@ -48,9 +50,9 @@ struct FaultRuns : ProgramFolder, testing::WithParamInterface<Scenario> {
     {
         const Scenario& s = GetParam();
         put("SOURCE.SRC", s.source);
-        fs::remove(dir / "TARGET");
+        fs::remove(dir / "TARGET.KEY");
         fs::remove(dir / "DATA.KEY");
-        if (s.old_target) put("TARGET", *s.old_target);
+        if (s.old_target) put("TARGET.KEY", *s.old_target);
         for (const std::string& name : names())
             if (name.rfind(".keyquill-", 0) == 0) fs::remove(dir / name);
         // Decompile scenarios inject into their second command only.
@@ -64,9 +66,12 @@ TEST_P(FaultRuns, TargetIsOldOrCompleteAtEveryWrite)
 {
     const Scenario& s = GetParam();
     Outcome clean = run_with("");
-    std::optional<std::string> complete = file("TARGET");
+    std::optional<std::string> complete = file("TARGET.KEY");
     bool compiles = clean.status == 0;
     ASSERT_TRUE(compiles || s.old_target) << clean.out << clean.err;
+    if (compiles) {
+        ASSERT_TRUE(complete && complete != s.old_target) << clean.out << clean.err;
+    }
     // The writes a run makes: kill after the n-th until a run outlives n.
     unsigned writes = 0, injected_runs = 0;
     while (run_with(std::to_string(writes + 1) + ":kill").signal == SIGKILL) ++writes;
@@ -76,14 +81,17 @@ TEST_P(FaultRuns, TargetIsOldOrCompleteAtEveryWrite)
             std::string fault = std::to_string(n) + ":" + kind;
             Outcome r = run_with(fault);
             ++injected_runs;
-            std::optional<std::string> left = file("TARGET");
+            std::optional<std::string> left = file("TARGET.KEY");
             bool killed = r.signal == SIGKILL;
             EXPECT_TRUE(left == s.old_target || (compiles && left == complete)) << fault << "\n" << r.out << r.err;
-            if (r.status == 0) EXPECT_EQ(left, complete) << fault;
+            if (r.status == 0) {
+                EXPECT_EQ(left, complete) << fault;
+            }
             EXPECT_TRUE(killed || r.status != 0 || std::string(kind) == "kill") << fault << ": a lost write reported as success";
             EXPECT_EQ(file("SOURCE.SRC"), s.source) << fault;
-            if (!killed)
+            if (!killed) {
                 for (const std::string& name : names()) EXPECT_NE(name.rfind(".keyquill-", 0), 0u) << fault << ": " << name;
+            }
         }
     }
     std::printf("host fault injection, %s: %u writes, %u injected runs\n", s.name, writes, injected_runs);

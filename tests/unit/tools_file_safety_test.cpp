@@ -241,14 +241,19 @@ TEST_F(Files, DashIsStandardInputAndOutput)
 }
 
 // A device is written as it is named: no ".KEY", no warning, never removed.
+// The failing compile reaches /dev/null through a link of the scratch
+// folder, so that a fault here removes at most the link.
 TEST_F(Files, ADeviceNameIsTakenAsGiven)
 {
+    fs::create_symlink("/dev/null", dir / "NULL");
     for (const char* program : {"\"$KEYQUILL\" compile", "\"$KEYQUILL_COMPILER\""}) {
         Outcome r = run(std::string(program) + " DEMO.SRC /dev/null");
         EXPECT_EQ(r.status, 0) << program;
         EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << program;
-        EXPECT_EQ(run(std::string(program) + " BAD.SRC /dev/null").status, 1) << program;
+        EXPECT_EQ(run(std::string(program) + " BAD.SRC NULL").status, 1) << program;
+        EXPECT_TRUE(fs::is_symlink(dir / "NULL")) << program;
     }
+    EXPECT_FALSE(file("NULL.KEY"));
     EXPECT_FALSE(fs::exists("/dev/null.KEY"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     // A named pipe, its reader started first: the data file comes through it.
