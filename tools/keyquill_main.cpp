@@ -110,13 +110,13 @@ bool read_view(const std::string& path, std::vector<uint8_t>& bytes, ViewReading
     return true;
 }
 
-// Two names of one file (through links or other spellings); false when
-// either does not exist.
+// Two names of one file (through links or other spellings; "-" is what
+// standard input reads); false when either does not exist.
 bool same_file(const std::string& a, const std::string& b)
 {
     struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    bool found = a == standard_stream ? ::fstat(0, &sa) == 0 : ::stat(a.c_str(), &sa) == 0;
+    return found && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int refuse_same_file(const std::string& output, const std::string& input)
@@ -173,8 +173,8 @@ int run_decompile(const std::vector<std::string>& operands, const std::string& o
     const std::string& input = operands[0];
     bool to_file = !output.empty() && output != standard_stream;
     // Refused before anything is read or written: the output would replace its input.
-    if (to_file && input != standard_stream && same_file(input, sys::host::followed_name(output.c_str())))
-        return refuse_same_file(output, input);
+    if (to_file && same_file(input, sys::host::followed_name(output.c_str())))
+        return refuse_same_file(output, shown_name(input));
     std::vector<uint8_t> bytes;
     ViewReading reading;
     if (!read_view(input, bytes, reading)) return exit_failed;

@@ -127,6 +127,7 @@ TEST_F(Files, DecompileOntoItsOwnInputIsRefusedHoweverNamed)
         {"decompile DEMO.KEY -o HARD.KEY", "HARD.KEY: is the same file as DEMO.KEY"},
         {"decompile DEMO.KEY -o SOFT.KEY", "SOFT.KEY: is the same file as DEMO.KEY"},
         {"decompile SOFT.KEY -o DEMO.KEY", "DEMO.KEY: is the same file as SOFT.KEY"},
+        {"decompile - -o DEMO.KEY < DEMO.KEY", "DEMO.KEY: is the same file as standard input"},
     };
     for (const auto& [args, message] : cases) {
         expect_failure(args, message + "; nothing written");
