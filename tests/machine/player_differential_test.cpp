@@ -14,9 +14,9 @@
 //   KEYQUILL_DIFF_SEED=7 KEYQUILL_DIFF_SCRIPTS=160000
 //   build/tests/machine/machine_player_differential_test --gtest_filter='*Generated*/shard_2'
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
+#include "generated_shards.hpp"
 #include "player_pc.hpp"
 #include "script_generator.hpp"
 
@@ -245,12 +245,6 @@ TEST(Filter, CtrlBreakAtEveryInstructionOfEnhancedRequestsAgrees)
     printf("differential: Ctrl-Break at %u instructions of 10h and 11h requests under /E\n", runs);
 }
 
-uint64_t setting(const char* name, uint64_t otherwise)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::strtoull(v, nullptr, 0) : otherwise;
-}
-
 // What the generated scripts made the PC do, to show they reach every path.
 struct Coverage {
     uint64_t scripts = 0, breaks = 0, served = 0, waiting = 0, playing = 0, toggles = 0, reads = 0, passed = 0,
@@ -294,18 +288,12 @@ struct Coverage {
     }
 };
 
-// The generated scripts in shards that CTest runs side by side; the
-// settings split among them when the binary runs all shards.
-constexpr uint64_t shards = 4;
-
 class Generated : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(Generated, ScriptsAgree)
 {
-    const uint64_t seed = setting("KEYQUILL_DIFF_SEED", 20261224);
-    const uint64_t count = setting("KEYQUILL_DIFF_SCRIPTS", 2400);
-    const uint64_t start = setting("KEYQUILL_DIFF_FIRST", 0), per_shard = (count + shards - 1) / shards;
-    const uint64_t first = start + GetParam() * per_shard, end = std::min(first + per_shard, start + count);
+    const auto [seed, first, end] = slice(
+        {"KEYQUILL_DIFF_SEED", 20261224, "KEYQUILL_DIFF_SCRIPTS", 2400, "KEYQUILL_DIFF_FIRST"}, GetParam());
     Coverage seen;
     unsigned failures = 0;
     for (uint64_t n = first; n < end; ++n) {
