@@ -6,13 +6,17 @@
 // function, the 1Bh vector and the saved one, the state flags and the
 // playback cursor, and the Ctrl-Breaks passed on.
 //
-// Scripts: the rows of the filter's unit and machine tests, then generated
-// ones. KEYQUILL_DIFF_SCRIPTS, KEYQUILL_DIFF_SEED and KEYQUILL_DIFF_FIRST
-// choose how many (split among four shards), from which seed and from
-// which script number on; a mismatch prints all three for its script. A
-// longer run, one process per shard (0 to 3), with these set:
+// Scripts: the rows of the filter's unit and machine tests, rows over
+// hand-made data files, then generated ones. KEYQUILL_DIFF_SCRIPTS,
+// KEYQUILL_DIFF_SEED and KEYQUILL_DIFF_FIRST choose how many (split among
+// four shards), from which seed and from which script number on; a
+// mismatch prints all three for its script. A longer run, one process per
+// shard (0 to 3), with these set:
 //   KEYQUILL_DIFF_SEED=7 KEYQUILL_DIFF_SCRIPTS=160000
 //   build/tests/machine/machine_player_differential_test --gtest_filter='*Generated*/shard_2'
+// KEYQUILL_DIFF_HANDMADE sets how many generated scripts run over each
+// hand-made data file (from the same seed):
+//   KEYQUILL_DIFF_HANDMADE=5000 build/tests/machine/machine_player_differential_test --gtest_filter='HandMade.*'
 #include <cctype>
 #include <string>
 #include <gtest/gtest.h>
@@ -279,7 +283,7 @@ TEST(HandMade, GeneratedScriptsAgree)
         {&open_end_file, {F1, F2}}};
     ASSERT_EQ(file_65533.size(), 65533u);
     ASSERT_EQ(file_65535.size(), 65535u);
-    const uint64_t seed = setting("KEYQUILL_DIFF_SEED", 20261224), per_file = 40;
+    const uint64_t seed = setting("KEYQUILL_DIFF_SEED", 20261224), per_file = setting("KEYQUILL_DIFF_HANDMADE", 40);
     unsigned scripts = 0, failures = 0;
     for (const auto& [file, keys] : files) {
         for (uint64_t n = 0; n < per_file && failures < 5; ++n, ++scripts) {
