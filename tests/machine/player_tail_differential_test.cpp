@@ -45,7 +45,7 @@ struct TailRun {
     Ending ending = Ending::terminated;
     uint8_t exit_code = 0;
     std::vector<NamedRequest> requests;  // the data file's open, the program's load
-    uint8_t enhanced = 0;                // the resident state's setting, once the tail is accepted
+    uint8_t enhanced = 0;                // the resident state's setting, once the filter is installed
     bool operator==(const TailRun&) const = default;
 };
 
@@ -147,13 +147,13 @@ TailRun expected(const Case& c, const Decision& d, const machine::Scenario& s)
         r.exit_code = 128;
         return r;
     }
-    r.enhanced = d.enhanced ? ENHANCED_FUNCTIONS : 0;
     r.requests.push_back({0x3D, d.data_name, {}});
     if (s.files.size() == 1) {
         r.console = file_not_found(d.data_name);
         r.exit_code = 128;
         return r;
     }
+    r.enhanced = d.enhanced ? ENHANCED_FUNCTIONS : 0;
     if (d.resident_switch || (c.options & 2)) {
         r.ending = Ending::stayed_resident;
         r.exit_code = uint8_t(c.options | 2);
@@ -182,9 +182,10 @@ TailRun run_on_pc(const Case& c, const machine::Scenario& s, const std::string& 
     r.ending = o.ending;
     r.exit_code = o.exit_code;
     r.requests = o.named_requests;
-    // Once the data file is asked for, the command line has been accepted.
+    // The setting counts once the filter is installed: resident, or asked to run a program.
     static const uint16_t state = map_symbol(player_layout::image, player_layout::state);
-    if (!r.requests.empty()) r.enhanced = m.byte(psp, uint16_t(state + player_layout::enhanced));
+    if (o.ending == Ending::stayed_resident || r.requests.size() > 1)
+        r.enhanced = m.byte(psp, uint16_t(state + player_layout::enhanced));
     if (o.ending == Ending::crashed || o.ending == Ending::out_of_budget) r.console += " " + o.crash_reason;
     return r;
 }
