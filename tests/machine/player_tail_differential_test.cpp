@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 #include "player/early/command_tail.hpp"
 #include "tests/support/data_file_bytes.hpp"
-#include "tests/support/test_names.hpp"
 #include "drives.hpp"
 #include "generated_shards.hpp"
 #include "player_pc.hpp"
@@ -137,6 +136,8 @@ machine::Scenario scenario(const Case& c, const Decision& d)
     return s;
 }
 
+bool holds_data_file(const machine::Scenario& s) { return s.files.size() > 1; }
+
 std::string file_not_found(const std::string& name) { return "File not found:\r\n\"" + name + "\"\r\n\r\n"; }
 
 TailRun expected(const Case& c, const Decision& d, const machine::Scenario& s)
@@ -148,7 +149,7 @@ TailRun expected(const Case& c, const Decision& d, const machine::Scenario& s)
         return r;
     }
     r.requests.push_back({0x3D, d.data_name, {}});
-    if (s.files.size() == 1) {
+    if (!holds_data_file(s)) {
         r.console = file_not_found(d.data_name);
         r.exit_code = 128;
         return r;

@@ -2,7 +2,7 @@
 // from 0 to 127, mostly a blank first but sometimes any other character
 // there, runs of blanks (leading, between words, trailing), TABs inside
 // words, data file names with and without dots (in the name, in a
-// directory part), drive letters and backslashes, "/" words in the second
+// directory name), drive letters and backslashes, "/" words in the second
 // and third place (/D, /d, /DOSRESIDENT, /E, /e, /X, ...), and now and then
 // any byte up to FFh. Tail n of a seed is the same on every machine.
 // No CR inside the text: DOS ends the line at the first one.
