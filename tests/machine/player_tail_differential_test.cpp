@@ -18,15 +18,14 @@
 // run, one process per shard (0 to 3), with these set:
 //   KEYQUILL_TAIL_SEED=11 KEYQUILL_TAIL_COUNT=400000
 //   build/tests/machine/machine_player_tail_differential_test --gtest_filter='*Generated*/shard_2'
-#include <cstring>
 #include <string>
 #include <gtest/gtest.h>
-#include "player/early/command_tail.hpp"
 #include "tests/support/data_file_bytes.hpp"
 #include "drives.hpp"
 #include "generated_shards.hpp"
 #include "player_pc.hpp"
 #include "tail_generator.hpp"
+#include "tail_model.hpp"
 
 namespace {
 
@@ -34,6 +33,8 @@ using namespace std::string_literals;
 namespace player_layout = differential::player_layout;
 using differential::shards;
 using differential::slice;
+using differential::Decision;
+using differential::decide;
 using differential::TailGenerator;
 using machine::Ending;
 using machine::NamedRequest;
@@ -83,38 +84,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << '"' << shown(c.tail) << "\" options " << int(c.options); }
-
-// The model's decisions, as start-up makes them.
-struct Decision {
-    bool accepted = false;
-    std::string data_name, program;
-    std::vector<uint8_t> child_tail;
-    bool resident_switch = false, enhanced = false;
-};
-
-std::string zero_ended(const uint8_t* at) { return std::string(reinterpret_cast<const char*>(at)); }
-
-Decision decide(const std::string& tail)
-{
-    uint8_t area[command_tail::area_size] = {};
-    area[0] = uint8_t(tail.size());
-    memcpy(area + 1, tail.data(), tail.size());
-    if (tail.size() < command_tail::area_size - 1) area[1 + tail.size()] = '\r';
-    Decision d;
-    uint8_t program = command_tail::rewrite(area);
-    if (program != 0 && command_tail::enhanced_switch(area + program)) {
-        d.enhanced = true;
-        program = command_tail::next_word(area, program);
-    }
-    if (program == 0) return d;
-    d.accepted = true;
-    d.data_name = zero_ended(area + command_tail::data_name);
-    d.resident_switch = command_tail::resident_switch(area + program);
-    const uint8_t child = command_tail::split_program(area, program);
-    d.program = zero_ended(area + program);
-    d.child_tail.assign(area + child, area + child + area[child] + 2);
-    return d;
-}
 
 const std::string player_path = std::string("C:\\") + player_layout::image;
 
