@@ -98,6 +98,7 @@ machine::Scenario scenario(const Case& c, const Decision& d)
     const machine::Drives drives(s);
     const std::string full = drives.full_path(d.data_name);
     if (!full.empty() && drives.drive_exists(full[0]) && full != player_path) {
+        // F1 plays x; no toggle key
         s.files.push_back({d.data_name, test_support::data_file(c.options, 0xFFFF, {{0x3B00, 0x2D78}})});
     } else {
         s.faults.push_back({.call = 0x3D, .code = 2});
@@ -109,6 +110,7 @@ bool holds_data_file(const machine::Scenario& s) { return s.files.size() > 1; }
 
 std::string file_not_found(const std::string& name) { return "File not found:\r\n\"" + name + "\"\r\n\r\n"; }
 
+// What the PC shows when the player decides as the model does.
 TailRun expected(const Case& c, const Decision& d, const machine::Scenario& s)
 {
     TailRun r;
