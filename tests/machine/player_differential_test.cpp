@@ -268,6 +268,27 @@ INSTANTIATE_TEST_SUITE_P(HandMade, Rows, testing::Values(
         with_e}),
     row_name);
 
+// Figures: what one read costs over the 65,533-byte file, the previous
+// handler's read included, for keys that begin nothing or only share a
+// scan code (a whole scan without a map) and keys declared first and last.
+TEST(HandMade, ReadCostOverTheBiggestFile)
+{
+    const std::pair<const char*, uint16_t> keys[] = {{"Ctrl-A (its scan code begins nothing)", CTRL_A},
+                                                     {"3B01h (only its scan code is F1's)", 0x3B01},
+                                                     {"the first declaration's key", FIRST},
+                                                     {"F1 (the last declaration's key)", F1}};
+    for (const auto& [what, key] : keys) {
+        const Script s{file_65533, {}, {Request{.typed = {key}, .ax = 0x005A}}};
+        PlayerPc pc(s);
+        ASSERT_EQ(pc.trouble(), "");
+        const uint64_t before = pc.instructions();
+        pc.serve(s.requests[0]);
+        const unsigned long long cost = pc.instructions() - before;
+        EXPECT_EQ(compare(s).why, "") << what;
+        printf("differential: 65,533-byte file, one read of %s: %llu instructions\n", what, cost);
+    }
+}
+
 // Generated requests over each hand-made data file, a third of the keys
 // typed its own.
 TEST(HandMade, GeneratedScriptsAgree)
