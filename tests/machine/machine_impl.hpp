@@ -176,6 +176,7 @@ struct Machine::Impl {
     // DOS (dos.cpp).
     void dos(uint16_t call);
     void dos_service();
+    void log_named_request(uint16_t call);
     void dos_service_again();
     FaultState* fault_for(uint16_t call);
     bool console_input(uint8_t& c);
