@@ -25,3 +25,13 @@ for image in sorted(dos.glob("*.*")):
             m = re.search(r"0x([0-9a-f]+)\s+" + sym + r"\b", text)
             if m:
                 print(f"    {sym:24} {int(m.group(1), 16):#06x} = {int(m.group(1), 16):,}")
+        # The installer segment routine by routine, and its texts and file records.
+        if image.name.upper() == "KEYQUILL.EXE":
+            sections = re.findall(r"^ (\.entry|\.text\.\w+|\.rodata\.\w+)\s+0x[0-9a-f]+\s+0x([0-9a-f]+)", text, re.M)
+            texts = 0
+            for name, size in sections:
+                if name.startswith(".rodata.") and name != ".rodata.file_records":
+                    texts += int(size, 16)
+                else:
+                    print(f"    installer {name:26} {int(size, 16):5,} bytes")
+            print(f"    installer {'texts':26} {texts:5,} bytes")

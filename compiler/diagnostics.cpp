@@ -133,7 +133,7 @@ void print_decimal(Compilation& c, uint16_t value)
 
 bool print_name(Compilation& c, char* name)
 {
-    for (uint8_t i = 0; i < longest_printed_name; ++i) {
+    for (PrintedNameLength i = 0; i < longest_printed_name; ++i) {
         if (!name[i]) {
             // The print-text service stops at "$": lend it the terminator's place.
             name[i] = '$';

@@ -4,6 +4,7 @@
 // or takes the count back.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 namespace keyquill::compiler {
 
@@ -40,8 +41,10 @@ inline constexpr uint8_t message_count = 22;
 inline constexpr uint8_t check_table_name = 1;    // a table name without its terminator
 inline constexpr uint8_t check_printed_name = 2;  // a name without its terminator
 
-// Names are printed only when their terminator is among these first bytes.
-inline constexpr uint8_t longest_printed_name = 128;
+// Names are printed only when their terminator is among these first bytes:
+// DOS's 128, or on the host a whole path with an extension added.
+using PrintedNameLength = std::conditional_t<__STDC_HOSTED__, uint16_t, uint8_t>;
+inline constexpr PrintedNameLength longest_printed_name = __STDC_HOSTED__ ? 4096 + 4 + 1 : 128;
 
 struct Diagnostics {
     uint8_t error;           // the error number in effect
@@ -70,7 +73,7 @@ void report(Compilation& c, char* file_name = nullptr);
 void print_text(Compilation& c, const char* text);  // "$"-terminated
 void print_decimal(Compilation& c, uint16_t value);
 // False, with error_internal set and nothing printed, when the name's
-// terminator is not among its first 128 bytes. A "$" ends the printed name.
+// terminator is not among its first longest_printed_name bytes. A "$" ends the printed name.
 bool print_name(Compilation& c, char* name);
 
 // The catalogue, for the report and for listings: the "$"-terminated

@@ -69,6 +69,7 @@ void report_file_error(uint16_t code, char* name)
     uint16_t index = uint16_t(code - 2);
     set_error(compilation, index < sizeof by_code ? by_code[index] : uint8_t(error_diskette));
     report(compilation, name);
+    if constexpr (hosted_driver) tell_system_reason(name);
 }
 
 [[noreturn]] void file_failure(uint16_t code, char* name)
@@ -128,6 +129,10 @@ void obtain_names()
     }
     form_file_name(source_name, texts.source, texts.source_length, ".SRC");
     form_file_name(data_name, texts.data, texts.data_length, ".KEY");
+    if constexpr (hosted_driver) {
+        take_device_as_given(source_name, texts.source_length);
+        take_device_as_given(data_name, texts.data_length);
+    }
 }
 
 void delete_data_file()
@@ -166,6 +171,11 @@ void delete_data_file()
     }
     sys::set_stamp(data_handle, stamp);
     sys::close(data_handle);
+    // The host writes under another name: the verdict is known, so a sound
+    // file takes its place before anything more is printed.
+    if constexpr (hosted_driver)
+        if (!c.diagnostics.failed)
+            if (uint16_t error = keep_data_file(data_name)) report_file_error(error, data_name);
     print_decimal(c, c.reader.line);
     print(text_lines_read);
     if (c.diagnostics.failed) {
@@ -212,12 +222,17 @@ extern "C" __attribute__((externally_visible)) void program_main()
     sys::Result source = sys::open(source_name, sys::open_mode::read);
     if (!source.ok()) file_failure(source.error, source_name);
     source_handle = source.value;
-    sys::Result existing = sys::open(data_name, sys::open_mode::read);
+    // A device or pipe named as the data file is written, never replaced: no
+    // existence test (opening a pipe would wait for a writer), no warning.
+    bool replaceable = true;
+    if constexpr (hosted_driver) replaceable = !names_special_file(data_name);
+    sys::Result existing = replaceable ? sys::open(data_name, sys::open_mode::read)
+                                       : sys::Result{0, sys::dos_error::file_not_found};
     if (existing.ok()) {
         if (uint16_t error = sys::close(existing.value)) file_failure(error, data_name);
-        print(text_overwrite_warning);
         bool ask = true;
-        if constexpr (hosted_driver) ask = !replace_without_asking();
+        if constexpr (hosted_driver) ask = warn_before_replacing();
+        else print(text_overwrite_warning);
         if (ask)
             for (uint8_t key; (key = sys::read_key()) != enter_key;)
                 if (!key) sys::read_key();  // an extended key's scan code is no key of its own

@@ -1,8 +1,15 @@
 #include "compiler/driver_host.hpp"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "compiler/driver_texts.hpp"
 #include "host/arguments.hpp"
+#include "host/created_files.hpp"
+#include "host/dos_codes.hpp"
 #include "services.hpp"
 
 namespace keyquill::compiler {
@@ -17,12 +24,12 @@ struct GivenNames {
     bool replace = false;
 } given;
 
-void form_host_name(char* name, const std::string& text, const char* extension)
-{
-    std::string whole = text.find('.') == std::string::npos ? text + extension : text;
-    whole.resize(std::min(whole.size(), host_name_room - 1));
-    std::memcpy(name, whole.c_str(), whole.size() + 1);
-}
+// The warning without its promise, for a run that does not wait.
+const char text_replaced_without_asking[] =
+    "WARNING: A file with the same filename\r\n"
+    "as your data file already exists! File\r\n"
+    "will be overwritten.\r\n"
+    "\n$";
 
 }  // namespace
 
@@ -37,8 +44,11 @@ void answer_host_options()
             "does on DOS: \".SRC\" is added to a SOURCE and \".KEY\" to a DATA that holds\n"
             "no \".\", a missing name is asked for, and an existing data file is\n"
             "replaced only after Enter. The words after SOURCE, joined by blanks,\n"
-            "name the data file.\n"
-            "Exit status: 0 without errors, 1 when any error was reported.\n"
+            "name the data file. The data file is written under a temporary name\n"
+            "and takes its place only when complete: an error leaves an existing\n"
+            "data file as it was.\n"
+            "Exit status: 0 without errors, 1 when any error was reported or the\n"
+            "report was lost.\n"
             "See also keyquill(1): keyquill compile, decompile, list and check.\n");
         sys::exit(0);
     }
@@ -63,12 +73,60 @@ bool take_host_names(char* source_name, char* data_name)
         given.source = tail.substr(start, end - start);
         given.data = tail.substr(data_start, tail.find_last_not_of(' ') + 1 - data_start);
     }
-    form_host_name(source_name, given.source, ".SRC");
-    form_host_name(data_name, given.data, ".KEY");
+    form_host_name(source_name, given.source.c_str(), ".SRC");
+    form_host_name(data_name, given.data.c_str(), ".KEY");
     return true;
 }
 
-bool replace_without_asking() { return given.replace; }
+bool names_special_file(const char* name)
+{
+    struct stat st;
+    return ::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+void form_host_name(char* name, const char* text, const char* extension)
+{
+    std::string whole = text;
+    if (whole.find('.') == std::string::npos && !names_special_file(text)) whole += extension;
+    whole.resize(std::min(whole.size(), host_name_room - 1));
+    std::memcpy(name, whole.c_str(), whole.size() + 1);
+}
+
+void take_device_as_given(char* name, size_t length)
+{
+    char kept = name[length];
+    name[length] = 0;
+    if (!names_special_file(name)) name[length] = kept;
+}
+
+bool warn_before_replacing()
+{
+    if (given.replace) {
+        sys::print_string(text_replaced_without_asking);
+        return false;
+    }
+    // The answer comes from standard input: on a terminal, so does the text,
+    // also when standard output goes elsewhere.
+    const char* terminal = isatty(0) ? ttyname(0) : nullptr;
+    int fd = terminal ? ::open(terminal, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        sys::print_string(text_overwrite_warning);
+        return true;
+    }
+    std::fflush(stdout);
+    const char* end = std::strchr(text_overwrite_warning, '$');
+    (void)!::write(fd, text_overwrite_warning, size_t(end - text_overwrite_warning));
+    ::close(fd);
+    return true;
+}
+
+uint16_t keep_data_file(const char* data_name) { return sys::keep_created_file(data_name); }
+
+void tell_system_reason(const char* name)
+{
+    if (int e = sys::take_system_error())
+        std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, name, std::strerror(e));
+}
 
 void give_names(const char* source, const char* data, bool replace_without_asking)
 {

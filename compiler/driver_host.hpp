@@ -1,9 +1,13 @@
 // What the host builds of the driver add to the DOS program: names taken
 // whole from the arguments (paths longer than a command tail holds), --help
-// and --version, and a run that replaces a data file without waiting for a
-// key nobody can press. DOS builds (freestanding) never reach these.
+// and --version, a run that replaces a data file without waiting for a key
+// nobody can press, the warning on the terminal that answers it, a data
+// file that takes its target's place only when complete, and the system's
+// own reason beside a file report. DOS builds (freestanding) never reach
+// these.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include "compiler/driver_command_tail.hpp"
 
 namespace keyquill::compiler {
@@ -22,11 +26,31 @@ void answer_host_options();
 // command tail. False: read the command tail.
 bool take_host_names(char* source_name, char* data_name);
 
-// True when an existing data file is replaced without waiting for Enter.
-bool replace_without_asking();
-
 // For a host program that reads the names from arguments of its own: each
 // name as given, no blank splits it. Both shorter than host_name_room - 4.
 void give_names(const char* source, const char* data, bool replace_without_asking);
+
+// The name a host run uses for `text`: `extension` added when the text holds
+// no "." and names no existing device or other special file (a directory
+// is no such file: it gets the extension). `name` holds host_name_room.
+void form_host_name(char* name, const char* text, const char* extension);
+
+// A name formed from `length` characters of text and an extension: the
+// extension is taken off again when the text names a device or the like.
+void take_device_as_given(char* name, size_t length);
+
+// True when `name` is an existing device, pipe or other file that is
+// neither a regular file nor a directory.
+bool names_special_file(const char* name);
+
+// Shows the overwrite warning where its answer is read: true when the run
+// is to wait for Enter.
+bool warn_before_replacing();
+
+// The complete data file takes its name's place: 0 or a DOS code.
+uint16_t keep_data_file(const char* data_name);
+
+// After a file report: what the system said, on standard error.
+void tell_system_reason(const char* name);
 
 }  // namespace keyquill::compiler

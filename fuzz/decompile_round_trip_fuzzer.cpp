@@ -14,6 +14,7 @@
 #include "tools/data_file_view.hpp"
 #include "tools/decompiler.hpp"
 #include "compiler/memory_compile.hpp"
+#include "common/data_file.hpp"
 
 namespace {
 
@@ -61,7 +62,7 @@ void put_word(std::vector<uint8_t>& data, keyquill::KeyWord word)
     data.push_back(uint8_t(word >> 8));
 }
 
-// Options bit, toggle choice, then per macro: a key choice, a length, the keystrokes.
+// Options bit, toggle choice, then per macro: a length, a key choice, the keystrokes.
 std::vector<uint8_t> chosen_data_file(const uint8_t* bytes, size_t size)
 {
     static const Words words;
@@ -78,10 +79,15 @@ std::vector<uint8_t> chosen_data_file(const uint8_t* bytes, size_t size)
         put_word(data, 0xFFFF);
     }
     do {
+        // A short macro, or (top bit set, a second byte) one of up to 2,048
+        // keystrokes, while it fits the largest data file.
+        size_t room = (keyquill::data_file::largest_size - data.size() - 4) / 2;
+        uint8_t pick = next();
+        size_t length = pick & 0x80 ? 1 + ((pick & 0x7F) << 8 | next()) % 2048 : 1 + pick % 64;
+        if (length > room) break;
         size_t k = next() % keys.size();
         put_word(data, keys[k]);
         keys.erase(keys.begin() + long(k));
-        size_t length = 1 + next() % 64;
         // Two bytes a pick: the keystrokes are more than 256.
         for (size_t n = 0; n < length; ++n)
             put_word(data, words.keystrokes[(next() << 8 | next()) % words.keystrokes.size()]);

@@ -1,52 +1,57 @@
-// Entry of KEYQUILL.EXE, in the installer's own segment. DOS starts an
-// .EXE with DS = ES = its PSP and SS:SP from the header; C++ wants DS and
-// ES at this segment, DF clear and a clean ESP. Up to the 386 test the
-// code is 8086-safe.
+// Entry of KEYQUILL.EXE, in the installer's own segment, and the run as one
+// straight sequence: banner, version gate, two Enter prompts, the four
+// carried files, the closing text. 8086 code throughout.
+#include "dos/requests.inc"
+#include "segment_layout.inc"
+
     .code16
+    .arch i8086
+
     .section .entry, "ax"
     .globl installer_entry
+// DS = ES = the PSP, SS:SP = the stack segment:015Ah, CS = this segment.
 installer_entry:
     // INT 20h, which every DOS offers, wants CS at the PSP; the PSP's first
     // word is an INT 20h, so a far return to PSP:0 ends the program.
     pushw %ds
     xorw %ax, %ax
     pushw %ax
+    // The banner stands in the stack segment, in front of the stack.
+    pushw %ss
+    popw %ds
+    dos_print_string $banner_offset
     pushw %cs
     popw %ds
-    pushw %cs
-    popw %es
-    // An 8086 keeps flag bits 12-15 set; a 286 in real mode keeps bits
-    // 12-14 clear. Only a 386 or later takes bits 12-14 and leaves bit 15
-    // clear: that leaves the high byte positive and nonzero. The test flags
-    // (AL is 0) hold for three instructions; the caller's come back.
-    pushf
-    movb $0x70, %ah
-    pushw %ax
-    popf
-    pushf
-    popw %ax
-    popf
-    andb $0xf0, %ah
-    jle 1f
     cld
-    movzwl %sp, %esp
-    // Returns only where DOS 1.x must end without a return code. Its 32-bit
-    // return takes the pushed zero as the high word of a near call's return.
-    pushw $0
-    call installer_main
+    // DOS 1.x has no 30h and answers AL = 0.
+    dos_get_version
+    cmpb $2, %al
+    jae dos_2_or_later
+    dos_print_string $wrong_version_text
     lretw
-    // 09h written here, not through dos/requests.hpp: no 386 code may run
-    // before the test has passed
-1:  movw $need_386, %dx
-    movb $0x09, %ah
-    int $0x21
-    lretw
-need_386:
-    .ascii "Needs a 386 or later.\r\n$"
+
+// DS = CS, DF clear; PSP:0 on the stack (unused from here on).
+dos_2_or_later:
+    dos_print_string $first_prompt
+    call wait_for_enter
+    dos_print_string $second_prompt
+    call wait_for_enter
+    dos_print_string $progress_text
+    call write_carried_files
+    dos_print_string $finished_text
+    dos_terminate 0
+
+    .section .text.wait_for_enter, "ax"
+// No registers in; AX changes. Every key but Enter (CR) is read and dropped.
+wait_for_enter:
+    dos_read_key
+    cmpb $0x0D, %al
+    jne wait_for_enter
+    ret
 
     // The image builder writes the entry offset before this table and the
-    // pieces' places into it.
+    // pieces' places into it; DOS relocates their segment words.
     .section .carried, "a"
     .globl carried_pieces
 carried_pieces:
-    .fill 5 * 6, 1, 0
+    .fill piece_count * piece_size, 1, 0

@@ -10,6 +10,7 @@ import sys
 import tempfile
 
 DOS_FILES = ["MACRO.COM", "COMPILER.COM", "KEYQUILL.DOC", "PRINTDOC.BAT", "KEYQUILL.EXE", "keyquill.img"]
+DOS_FILES += ["RECORD.COM", "RECORD.DOC"]  # beside the package
 
 
 def main():

@@ -1,18 +1,21 @@
 // keyquill: the host tool for data files. compile runs the very driver of
-// COMPILER.COM; decompile, list and check read data files. Usage and file
-// messages go to standard error, prefixed with the program's name; exit
-// status 0 on success, 1 after a compile or data-file error, 2 on misuse.
+// COMPILER.COM; decompile, list and check read data files ("-" reads
+// standard input). Usage and file messages go to standard error, prefixed
+// with the program's name; exit status 0 on success, 1 after a compile or
+// data-file error or lost output, 2 on misuse.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "common/data_file_check.hpp"
 #include "compiler/driver_host.hpp"
 #include "host/arguments.hpp"
+#include "host/file_replacement.hpp"
+#include "host/standard_handles.hpp"
 #include "services.hpp"
 #include "tools/data_file_view.hpp"
 #include "tools/data_listing.hpp"
@@ -48,35 +51,93 @@ int usage_error(const std::string& message)
     return complain(exit_usage, message + " (try '" + program + " --help')");
 }
 
-// A data file whole; false (reported) when it cannot be read.
-bool read_data(const std::string& path, std::vector<uint8_t>& bytes)
+const char standard_stream[] = "-";
+
+std::string shown_name(const std::string& path) { return path == standard_stream ? "standard input" : path; }
+
+// A data file whole (standard input for "-"); false (reported) when it
+// cannot be read. `size` is the whole size, also past what is kept.
+bool read_data(const std::string& path, std::vector<uint8_t>& bytes, size_t& size)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        complain(exit_failed, path + ": " + std::strerror(errno));
+    int fd = path == standard_stream ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        complain(exit_failed, shown_name(path) + ": " + std::strerror(fd < 0 ? errno : EISDIR));
+        if (fd > 0) ::close(fd);
         return false;
     }
     // One byte past the largest size is enough to refuse a bigger file.
-    bytes.resize(keyquill::data_file::largest_size + 2);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (in.bad()) {
-        complain(exit_failed, path + ": cannot be read");
-        return false;
+    bytes.assign(keyquill::data_file::largest_size + 2, 0);
+    size = 0;
+    for (;;) {
+        uint8_t spill[4096];
+        uint8_t* into = size < bytes.size() ? bytes.data() + size : spill;
+        size_t room = size < bytes.size() ? bytes.size() - size : sizeof spill;
+        ssize_t n = ::read(fd, into, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            complain(exit_failed, shown_name(path) + ": " + std::strerror(errno));
+            if (fd > 0) ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        size += size_t(n);
     }
-    bytes.resize(size_t(in.gcount()));
+    if (fd > 0) ::close(fd);
+    bytes.resize(std::min(size, bytes.size()));
     return true;
+}
+
+// A refusal, with the size when the size is the fault.
+std::string refusal(const ViewReading& reading, size_t size)
+{
+    namespace df = keyquill::data_file;
+    if (reading.fault != df::fault_name(df::Fault::size)) return fault_text(reading);
+    return "size of " + std::to_string(size) + " bytes (a data file holds an odd number of " +
+           std::to_string(df::smallest_size) + " to 65,533 bytes)";
 }
 
 // The data file and its view; false (reported) when unreadable or refused.
 bool read_view(const std::string& path, std::vector<uint8_t>& bytes, ViewReading& reading)
 {
-    if (!read_data(path, bytes)) return false;
+    size_t size;
+    if (!read_data(path, bytes, size)) return false;
     reading = read_data_file_view(bytes.data(), bytes.size());
     if (!reading.ok()) {
-        complain(exit_failed, path + ": " + fault_text(reading));
+        complain(exit_failed, shown_name(path) + ": " + refusal(reading, size));
         return false;
     }
     return true;
+}
+
+// Two names of one file (through links or other spellings; "-" is what
+// standard input reads); false when either does not exist.
+bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    bool found = a == standard_stream ? ::fstat(0, &sa) == 0 : ::stat(a.c_str(), &sa) == 0;
+    return found && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int refuse_same_file(const std::string& output, const std::string& input)
+{
+    return complain(exit_failed, output + ": is the same file as " + input + "; nothing written");
+}
+
+// The source complete under a temporary name, then in OUTPUT's place.
+int write_source(const std::string& output, const std::string& source)
+{
+    sys::host::Replacement file;
+    int error = sys::host::begin_replacement(output.c_str(), file);
+    if (!error) {
+        sys::host::write_replacement(file, source.data(), source.size(), error);
+        error = error ? error : sys::host::commit_replacement(file);
+    }
+    if (error) {
+        sys::host::discard_replacement(file);
+        return complain(exit_failed, output + ": cannot be written: " + std::strerror(error));
+    }
+    return exit_ok;
 }
 
 int run_compile(const std::vector<std::string>& operands, const std::string&)
@@ -85,10 +146,17 @@ int run_compile(const std::vector<std::string>& operands, const std::string&)
     bool terminal = isatty(0);
     if (operands.size() < 2 && !terminal)
         return usage_error("compile needs SOURCE and DATA when standard input is no terminal");
-    for (const std::string& name : operands)
+    for (const std::string& name : operands) {
         if (name.size() >= keyquill::compiler::host_name_room - 4) return usage_error("name too long: " + name);
+        if (name == standard_stream) return usage_error("compile reads and writes named files only, not '-'");
+    }
     std::vector<const char*> tail_words{program};
     if (operands.size() == 2) {
+        std::string source_name(keyquill::compiler::host_name_room, '\0'), data_name = source_name;
+        keyquill::compiler::form_host_name(source_name.data(), operands[0].c_str(), ".SRC");
+        keyquill::compiler::form_host_name(data_name.data(), operands[1].c_str(), ".KEY");
+        if (same_file(source_name.c_str(), data_name.c_str()))
+            return refuse_same_file(data_name.c_str(), source_name.c_str());
         keyquill::compiler::give_names(operands[0].c_str(), operands[1].c_str(), !terminal);
     } else if (operands.size() == 1) {
         // The data-file prompt reads the source text from a command tail.
@@ -102,22 +170,23 @@ int run_compile(const std::vector<std::string>& operands, const std::string&)
 int run_decompile(const std::vector<std::string>& operands, const std::string& output)
 {
     if (operands.size() != 1) return usage_error("decompile takes one DATA file");
+    const std::string& input = operands[0];
+    bool to_file = !output.empty() && output != standard_stream;
+    // Refused before anything is read or written: the output would replace its input.
+    if (to_file && same_file(input, sys::host::followed_name(output.c_str())))
+        return refuse_same_file(output, shown_name(input));
     std::vector<uint8_t> bytes;
     ViewReading reading;
-    if (!read_view(operands[0], bytes, reading)) return exit_failed;
+    if (!read_view(input, bytes, reading)) return exit_failed;
     std::string source = source_text(reading.view);
     // The proof the decompiler promises, made before anything is written.
     if (compile_in_memory(source).data != bytes)
-        return complain(exit_failed, operands[0] + ": internal error: the source does not compile back");
-    if (output.empty()) {
+        return complain(exit_failed, shown_name(input) + ": internal error: the source does not compile back");
+    if (!to_file) {
         std::fwrite(source.data(), 1, source.size(), stdout);
         return exit_ok;
     }
-    std::ofstream out(output, std::ios::binary);
-    out << source;
-    out.close();
-    if (!out) return complain(exit_failed, output + ": cannot be written");
-    return exit_ok;
+    return write_source(output, source);
 }
 
 int run_list(const std::vector<std::string>& operands, const std::string&)
@@ -134,14 +203,15 @@ int run_check(const std::vector<std::string>& operands, const std::string&)
 {
     if (operands.size() != 1) return usage_error("check takes one DATA file");
     std::vector<uint8_t> bytes;
-    if (!read_data(operands[0], bytes)) return exit_failed;
+    size_t size;
+    if (!read_data(operands[0], bytes, size)) return exit_failed;
     namespace df = keyquill::data_file;
     df::Check check = df::check_data_file(bytes.data(), bytes.size());
     if (check.fault != df::Fault::none) {
         ViewReading reading{{}, df::fault_name(check.fault), check.offset};
-        return complain(exit_failed, operands[0] + ": " + fault_text(reading));
+        return complain(exit_failed, shown_name(operands[0]) + ": " + refusal(reading, size));
     }
-    std::printf("%s: %u macro(s), no fault\n", operands[0].c_str(), unsigned(check.macro_count));
+    std::printf("%s: %u macro(s), no fault\n", shown_name(operands[0]).c_str(), unsigned(check.macro_count));
     return exit_ok;
 }
 
@@ -149,11 +219,15 @@ const Command commands[] = {
     {"compile", "keyquill compile SOURCE [DATA]",
      "Compiles SOURCE into DATA with the same bytes and the same console text as\n"
      "COMPILER.COM: \".SRC\" is added to a SOURCE and \".KEY\" to a DATA without a\n"
-     "\".\", and an error deletes the data file. When standard input is a terminal,\n"
-     "a missing name is asked for and an existing DATA is replaced only after\n"
-     "Enter; otherwise both names are needed and an existing DATA is replaced\n"
-     "after the warning without waiting.\n"
-     "Exit status: 0 without errors, 1 when the compiler reported any, 2 misuse.\n",
+     "\".\" (not to the name of a device). DATA is written under a temporary name\n"
+     "beside it and takes its place only when complete: an error or an\n"
+     "interruption leaves an existing DATA as it was. A DATA that is SOURCE is\n"
+     "refused. When standard input is a terminal, a missing name is asked for and\n"
+     "an existing DATA is replaced only after Enter, the warning shown on that\n"
+     "terminal; otherwise both names are needed and an existing DATA is replaced\n"
+     "without waiting.\n"
+     "Exit status: 0 without errors, 1 when the compiler reported any or its\n"
+     "report was lost, 2 misuse.\n",
      run_compile},
     {"decompile", "keyquill decompile DATA [-o SOURCE]",
      "Writes a source file (to SOURCE, or to standard output) that compiles back\n"
@@ -164,20 +238,23 @@ const Command commands[] = {
      "A DATA file the compiler could not have written (one the data file check\n"
      "refuses, or one holding a key word that no expression key yields) is\n"
      "refused with the fault and its offset, and nothing is written.\n"
-     "Exit status: 0 written, 1 refused or unreadable, 2 misuse.\n",
+     "DATA \"-\" is standard input, SOURCE \"-\" standard output. SOURCE is written\n"
+     "under a temporary name and replaces a file only when complete; a SOURCE\n"
+     "that is DATA, by any name or link, is refused.\n"
+     "Exit status: 0 written, 1 refused, unreadable or not written, 2 misuse.\n",
      run_decompile},
     {"list", "keyquill list DATA",
      "Shows DATA as a table: the break setting, the toggle key and, for each\n"
      "macro, its key, its number of key words and its body as source text (a\n"
      "character without a key of its own is shown as <E9h>). Refuses DATA as\n"
-     "decompile does.\n"
+     "decompile does. DATA \"-\" is standard input.\n"
      "Exit status: 0 shown, 1 refused or unreadable, 2 misuse.\n",
      run_list},
     {"check", "keyquill check DATA",
      "Checks the invariants of every data file the compiler writes: odd size of\n"
      "9 to 65,533 bytes, options byte 00h or 01h, a toggle key and macro keys\n"
      "that are macro definable and not repeated, no empty or unterminated\n"
-     "macro, no directive code.\n"
+     "macro, no directive code. DATA \"-\" is standard input.\n"
      "Exit status: 0 with the number of macros, 1 with the fault and its offset,\n"
      "2 misuse.\n",
      run_check},
@@ -191,9 +268,9 @@ void print_program_help()
                 "Compiles, decompiles, lists and checks Keyquill macro data files (.KEY).\n\n"
                 "Commands:\n");
     for (const Command& command : commands) std::printf("  %s\n", command.usage);
-    std::printf("\n'keyquill COMMAND --help' describes each. keyquill-compiler is the compiler\n"
-                "alone, as on DOS. Exit status: 0 success, 1 compile or data-file error,\n"
-                "2 usage error.\n");
+    std::printf("\n'keyquill COMMAND --help' (or -h) describes each. keyquill-compiler is the\n"
+                "compiler alone, as on DOS. Exit status: 0 success, 1 compile or data-file\n"
+                "error or lost output, 2 usage error.\n");
 }
 
 int run_command(const Command& command, int argc, char** argv)
@@ -205,7 +282,7 @@ int run_command(const Command& command, int argc, char** argv)
         std::string word = argv[i];
         if (options && word == "--") {
             options = false;
-        } else if (options && word == "--help") {
+        } else if (options && (word == "--help" || word == "-h")) {
             std::printf("Usage: %s\n%s", command.usage, command.help);
             return exit_ok;
         } else if (options && word == "--version") {
@@ -214,7 +291,7 @@ int run_command(const Command& command, int argc, char** argv)
         } else if (options && command.run == run_decompile && word == "-o") {
             if (++i == argc) return usage_error("-o needs a SOURCE name");
             output = argv[i];
-        } else if (options && word.size() > 1 && word[0] == '-') {
+        } else if (options && word != standard_stream && word[0] == '-') {
             return usage_error(std::string(command.name) + ": unknown option '" + word + "'");
         } else {
             operands.push_back(word);
@@ -223,13 +300,11 @@ int run_command(const Command& command, int argc, char** argv)
     return command.run(operands, output);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run_program(int argc, char** argv)
 {
     if (argc < 2) return usage_error("a command is needed: compile, decompile, list or check");
     std::string first = argv[1];
-    if (first == "--help") {
+    if (first == "--help" || first == "-h") {
         print_program_help();
         return exit_ok;
     }
@@ -240,4 +315,12 @@ int main(int argc, char** argv)
     for (const Command& command : commands)
         if (first == command.name) return run_command(command, argc - 2, argv + 2);
     return usage_error("unknown command '" + first + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    sys::host::settle_standard_handles();
+    return sys::host::final_status(run_program(argc, argv));
 }

@@ -2,8 +2,8 @@
 
 OUT receives index.html, the js-dos player from web/node_modules (with its
 emulators), and keyquill.jsdos: a bundle holding the package's floppy
-image (BUILD/dos/keyquill.img, mounted as A:) and a sample source that the
-page's DOS compiles and loads with the player resident."""
+image (BUILD/dos/keyquill.img, mounted as A:), a sample source that the
+page's DOS compiles and loads with the player resident, and RECORD.COM."""
 import pathlib
 import shutil
 import sys
@@ -41,7 +41,7 @@ DOSBOX_CONF = "\n".join([
     "CALL START.BAT", ""])
 
 
-def bundle(path, floppy):
+def bundle(path, floppy, recorder):
     # js-dos reads the configuration from .jsdos/; directory entries are
     # written explicitly, as its unpacker needs them.
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
@@ -50,6 +50,7 @@ def bundle(path, floppy):
         z.writestr("keyquill.img", floppy)
         z.writestr("SAMPLE.SRC", SAMPLE)
         z.writestr("START.BAT", START)
+        z.writestr("RECORD.COM", recorder)  # beside the package, on C:
 
 
 def main(build, out):
@@ -63,7 +64,8 @@ def main(build, out):
     # Source maps and symbol tables are for debugging the player, not for the page.
     shutil.copytree(player, out, ignore=shutil.ignore_patterns("*.map", "*.symbols"))
     shutil.copy(HERE / "index.html", out / "index.html")
-    bundle(out / "keyquill.jsdos", (build / "dos" / "keyquill.img").read_bytes())
+    bundle(out / "keyquill.jsdos", (build / "dos" / "keyquill.img").read_bytes(),
+           (build / "dos" / "RECORD.COM").read_bytes())
     print(f"{out}: page, player and keyquill.jsdos")
     return 0
 

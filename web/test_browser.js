@@ -2,6 +2,8 @@
 // 127.0.0.1 and loaded in headless Chromium; once the sample's player is
 // resident, F3 is pressed and its macro must make HELLO.TXT in the page's
 // DOS. Any request for another host is refused and fails the test.
+// Then, as the page's line on recording tells, RECORD MY /E, Alt-=, F5,
+// "ver" and Enter, Alt-= and EXIT must leave MY.SRC with that macro.
 // Chromium: KEYQUILL_CHROMIUM, else chromium or chromium-browser on PATH.
 "use strict";
 const fs = require("fs");
@@ -100,6 +102,34 @@ async function until(what, ms, probe) {
         if (trap) throw Object.assign(new Error(trap), { trap: true });
         if (hello && Buffer.from(hello).toString("latin1") !== "Keyquill was here\r\n") {
             problems.push(`HELLO.TXT holds ${JSON.stringify(Buffer.from(hello).toString("latin1"))}`);
+        }
+        // RECORD.COM on the page's drive, as the page's line on recording tells
+        const recorder = await readFile("RECORD.COM");
+        if (!recorder || !Buffer.from(recorder).equals(fs.readFileSync(path.join(BUILD, "dos", "RECORD.COM")))) {
+            problems.push("RECORD.COM is not the build's on the page's drive");
+        }
+        // the page's keyboard sends keys as on the US layout without Shift: small letters
+        await page.keyboard.type("record my /e\n");
+        await new Promise((r) => setTimeout(r, 1000));
+        await page.keyboard.down("Alt");
+        await page.keyboard.press("Equal");
+        await page.keyboard.up("Alt");
+        await new Promise((r) => setTimeout(r, 300));
+        await page.keyboard.press("F5");
+        await new Promise((r) => setTimeout(r, 300));
+        await page.keyboard.type("ver\n");
+        await new Promise((r) => setTimeout(r, 500));
+        await page.keyboard.down("Alt");
+        await page.keyboard.press("Equal");
+        await page.keyboard.up("Alt");
+        await new Promise((r) => setTimeout(r, 500));
+        await page.keyboard.type("exit\n");
+        const mine = await until("MY.SRC written by RECORD in the page", 20000, async () => trap || await readFile("MY.SRC"))
+            .catch((e) => { problems.push(e.message); return null; });
+        if (trap) throw Object.assign(new Error(trap), { trap: true });
+        const recorded = "{BREAK}={ON}\r\n{KEY}{F5} recorded keys\r\n{START}\r\nver{ENTER}\r\n{STOP}\r\n";
+        if (mine && Buffer.from(mine).toString("latin1") !== recorded) {
+            problems.push(`MY.SRC holds ${JSON.stringify(Buffer.from(mine).toString("latin1"))}`);
         }
         if (problems.length || process.env.KEYQUILL_WEB_SHOT) {
             await new Promise((r) => setTimeout(r, 500));

@@ -8,11 +8,11 @@ Generators appendix_generators(const std::string& prologue_source)
         {"expression-keys", [](Explanations&) { return expression_key_blocks(); }},
         {"messages",
          [prologue_source](Explanations& explanations) {
-             // Both images print the prologue's message: it is one of both lists.
-             std::vector<ProgramMessage> compiler = compiler_messages(), player = player_messages();
+             // Only the compiler opens with the prologue that refuses a
+             // processor older than the 386; the player runs on an 8086.
+             std::vector<ProgramMessage> compiler = compiler_messages();
              compiler.push_back(prologue_message(prologue_source));
-             player.push_back(prologue_message(prologue_source));
-             return message_blocks(compiler, player, explanations);
+             return message_blocks(compiler, player_messages(), explanations);
          }},
     };
 }

@@ -18,9 +18,8 @@ std::vector<ProgramMessage> compiler_messages();
 // (player/messages.def), in message-number order.
 std::vector<ProgramMessage> player_messages();
 
-// The one text of the prologue that MACRO.COM and COMPILER.COM (and the
-// installer) open with, which refuses a processor older than the 386
-// (platform/dos/entry.S).
+// The one text of the prologue COMPILER.COM opens with, which refuses a
+// processor older than the 386 (platform/dos/entry.S).
 ProgramMessage prologue_message(const std::string& assembly);
 
 }  // namespace keyquill::manual

@@ -237,6 +237,16 @@ DOS_REQUEST bool remove_fails(const char* name, uint16_t& ax)
     return failed;
 }
 
+// 56h: renames (or moves within its drive) the file DS:DX to the name at
+// ES:DI (ES = DS).
+DOS_REQUEST bool rename_fails(const char* from, const char* to, uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movb $0x56, %%ah\n\tint $0x21"
+                 : "=a"(ax), "=@ccc"(failed) : "d"(offset_of(from)), "D"(offset_of(to)) : "memory");
+    return failed;
+}
+
 // 42h: the method (0 start, 1 here, 2 end) in AL, the offset in CX:DX;
 // the new position comes back in DX:AX. A constant method goes in with AH
 // as an immediate, and a zero offset then by 16-bit XORs.

@@ -1,9 +1,16 @@
 // The service API on POSIX, so host programs run the very same driver code.
-// DOS handles map to file descriptors; errno maps to the nearest DOS code.
+// DOS handles map to file descriptors (created files: host/created_files);
+// errno maps to the nearest DOS code (host/dos_codes).
 #include "services.hpp"
 #include "host/arguments.hpp"
+#include "host/created_files.hpp"
+#include "host/fault_injection.hpp"
+#include "host/dos_codes.hpp"
+#include "host/standard_handles.hpp"
 
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <ctime>
+#include <termios.h>
 #include <unistd.h>
 
 namespace sys {
@@ -23,36 +31,7 @@ char** arguments;
 
 bool stdin_is_terminal() { return isatty(0) != 0; }
 
-void out(const void* bytes, size_t n)
-{
-    std::fflush(stdout);
-    if (n) (void)!::write(1, bytes, n);
-}
-
-uint16_t dos_code(int e, const char* name)
-{
-    switch (e) {
-    case ENOENT:
-    case ENOTDIR: {
-        // DOS tells a missing directory (3) from a missing file (2).
-        std::string dir(name ? name : "");
-        auto slash = dir.find_last_of("/\\");
-        if (slash == std::string::npos) return dos_error::file_not_found;
-        dir.resize(slash == 0 ? 1 : slash);
-        struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_error::path_not_found;
-        return dos_error::file_not_found;
-    }
-    case EMFILE:
-    case ENFILE: return dos_error::too_many_open_files;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return dos_error::access_denied;
-    case EBADF: return dos_error::invalid_handle;
-    default: return 0x1F;  // general failure
-    }
-}
+void out(const void* bytes, size_t n) { host::write_console(bytes, n); }
 
 }  // namespace
 
@@ -63,11 +42,45 @@ void print_string(const char* text)
 
 void print_char(char c) { out(&c, 1); }
 
+namespace {
+
+termios terminal_as_found;
+constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// A run stopped while it waits for a key gives the terminal back as found.
+void restore_terminal_and_die(int signal_number)
+{
+    ::tcsetattr(0, TCSANOW, &terminal_as_found);
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+// One byte from standard input; a terminal gives it at once, without echo
+// and with Ctrl-C as a byte, as DOS's read without echo does.
+ssize_t read_raw_byte(unsigned char& c)
+{
+    if (::tcgetattr(0, &terminal_as_found) != 0) return ::read(0, &c, 1);
+    struct sigaction restoring{}, before[std::size(stopping_signals)];
+    restoring.sa_handler = restore_terminal_and_die;
+    for (size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &restoring, &before[i]);
+    termios raw = terminal_as_found;
+    raw.c_lflag &= tcflag_t(~(ICANON | ECHO | ISIG));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(0, TCSANOW, &raw);
+    ssize_t n = ::read(0, &c, 1);
+    ::tcsetattr(0, TCSANOW, &terminal_as_found);
+    for (size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &before[i], nullptr);
+    return n;
+}
+
+}  // namespace
+
 uint8_t read_key()
 {
     unsigned char c;
     // The end of input is taken as Ctrl-C, which ends the program as DOS would.
-    if (::read(0, &c, 1) != 1) {
+    if (read_raw_byte(c) != 1) {
         out("^C\r\n", 4);
         std::exit(1);
     }
@@ -117,12 +130,7 @@ void line_input(uint8_t* buffer)
 
 uint8_t dos_major_version() { return 5; }
 
-Result create(const char* name, uint16_t)
-{
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return Result{0, dos_code(errno, name)};
-    return Result{uint16_t(fd), 0};
-}
+Result create(const char* name, uint16_t) { return host::create_file(name); }
 
 Result open(const char* name, uint8_t mode)
 {
@@ -132,14 +140,18 @@ Result open(const char* name, uint8_t mode)
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd);
-            return Result{0, dos_error::access_denied};
+            return Result{0, host::dos_code(EISDIR, name)};
         }
     }
-    if (fd < 0) return Result{0, dos_code(errno, name)};
+    if (fd < 0) return Result{0, host::dos_code(errno, name)};
     return Result{uint16_t(fd), 0};
 }
 
-uint16_t close(uint16_t handle) { return ::close(handle) == 0 ? 0 : dos_code(errno, nullptr); }
+uint16_t close(uint16_t handle)
+{
+    if (uint16_t code; host::close_created(handle, code)) return code;
+    return ::close(handle) == 0 ? 0 : host::dos_code(errno, nullptr);
+}
 
 Result read(uint16_t handle, void* buffer, uint16_t count)
 {
@@ -148,7 +160,7 @@ Result read(uint16_t handle, void* buffer, uint16_t count)
         ssize_t n = ::read(handle, static_cast<char*>(buffer) + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Result{0, dos_code(errno, nullptr)};
+            return Result{0, host::dos_code(errno, nullptr)};
         }
         if (n == 0) break;
         done += size_t(n);
@@ -158,33 +170,36 @@ Result read(uint16_t handle, void* buffer, uint16_t count)
 
 Result write(uint16_t handle, const void* buffer, uint16_t count)
 {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(handle, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == ENOSPC || errno == EFBIG) break;  // DOS reports a full disk as a short write
-            return Result{0, dos_code(errno, nullptr)};
-        }
-        done += size_t(n);
-    }
+    int error;
+    size_t done;
+    if (!host::write_created(handle, buffer, count, done, error)) done = host::write_all(handle, buffer, count, error);
+    // DOS reports a full disk as a short write.
+    if (error && done < count && error != ENOSPC && error != EFBIG) return Result{0, host::dos_code(error, nullptr)};
     return Result{uint16_t(done), 0};
 }
 
-uint16_t remove(const char* name) { return ::unlink(name) == 0 ? 0 : dos_code(errno, name); }
+// A created file is thrown away, so the file it was to replace stays. A
+// device or pipe is never unlinked: as root that would take /dev/null.
+uint16_t remove(const char* name)
+{
+    if (uint16_t code; host::remove_created(name, code)) return code;
+    struct stat st;
+    if (::lstat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return host::dos_code(EPERM, name);
+    return ::unlink(name) == 0 ? 0 : host::dos_code(errno, name);
+}
 
 SeekResult seek(uint16_t handle, uint8_t method, uint32_t offset)
 {
     int whence = method == 0 ? SEEK_SET : method == 1 ? SEEK_CUR : SEEK_END;
     off_t at = ::lseek(handle, off_t(int32_t(offset)), whence);
-    if (at < 0) return SeekResult{0, dos_code(errno, nullptr)};
+    if (at < 0) return SeekResult{0, host::dos_code(errno, nullptr)};
     return SeekResult{uint32_t(at), 0};
 }
 
 uint16_t get_stamp(uint16_t handle, Stamp& stamp)
 {
     struct stat st;
-    if (::fstat(handle, &st) != 0) return dos_code(errno, nullptr);
+    if (::fstat(handle, &st) != 0) return host::dos_code(errno, nullptr);
     std::tm t;
     localtime_r(&st.st_mtime, &t);
     int year = t.tm_year + 1900 < 1980 ? 1980 : t.tm_year + 1900;
@@ -203,18 +218,21 @@ uint16_t set_stamp(uint16_t handle, Stamp stamp)
     t.tm_min = (stamp.time >> 5) & 63;
     t.tm_sec = (stamp.time & 31) * 2;
     t.tm_isdst = -1;
+    // A device or pipe written in place keeps its own times.
+    struct stat st;
+    if (::fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = std::mktime(&t);
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    return ::futimens(handle, times) == 0 ? 0 : dos_code(errno, nullptr);
+    return ::futimens(handle, times) == 0 ? 0 : host::dos_code(errno, nullptr);
 }
 
 uint8_t* command_tail() { return tail; }
 
 void exit(uint8_t code)
 {
-    std::fflush(stdout);
-    std::exit(code);
+    host::discard_created_files();
+    std::exit(host::final_status(code));
 }
 
 void exit_dos1() { exit(0); }

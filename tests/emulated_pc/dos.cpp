@@ -30,6 +30,18 @@ FaultState* Machine::Impl::fault_for(uint16_t call)
     return nullptr;
 }
 
+void Machine::Impl::log_named_request(uint16_t call)
+{
+    NamedRequest r{call, read_asciz(reg(UC_X86_REG_DS), reg(UC_X86_REG_DX)), {}};
+    if (call == 0x4B00) {
+        const uint32_t block = linear(reg(UC_X86_REG_ES), reg(UC_X86_REG_BX));
+        const uint32_t tail = linear(rd16(block + 4), rd16(block + 2));
+        r.tail.resize(rd8(tail) + 2u);
+        read(tail, r.tail.data(), r.tail.size());
+    }
+    out.named_requests.push_back(std::move(r));
+}
+
 void Machine::Impl::dos_service()
 {
     uint8_t fn = ah();
@@ -46,6 +58,7 @@ void Machine::Impl::dos_service()
         call_ending_critical = call;
     }
     ++calls[call];
+    if (call == 0x3C || call == 0x3D || call == 0x41 || call == 0x4B00) log_named_request(call);
     FaultState* f = fault_for(call);
     if (f && f->fault.kind == FaultKind::critical_error && f->left > 0) {
         critical_error(call, *f);
@@ -139,6 +152,7 @@ void Machine::Impl::dos(uint16_t call)
     case 0x48: dos_allocate(); return;
     case 0x49: dos_release(); return;
     case 0x4A: dos_resize(); return;
+    case 0x56: rename_file(); return;
     case 0x4B:
         if (call == 0x4B00) {
             exec();

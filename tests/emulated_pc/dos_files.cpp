@@ -173,6 +173,21 @@ void Machine::Impl::delete_file()
     ok();
 }
 
+// 56h: DS:DX names the file, ES:DI its new name on the same drive.
+void Machine::Impl::rename_file()
+{
+    std::string from = name_at(*this);
+    std::string to = drives.full_path(read_asciz(reg(UC_X86_REG_ES), reg(UC_X86_REG_DI)));
+    if (from.empty() || to.empty() || !drives.directory_exists(from) || !drives.directory_exists(to)) return fail(3);
+    auto f = drives.find(from);
+    if (!f) return fail(2);
+    if (from[0] != to[0]) return fail(17);
+    if (drives.find(to)) return fail(5);
+    drives.erase(from);
+    drives.put(to, f);
+    ok();
+}
+
 void Machine::Impl::seek_file()
 {
     OpenFile* of = handle(reg(UC_X86_REG_BX));

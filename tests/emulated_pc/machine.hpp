@@ -159,6 +159,17 @@ struct KeyRequest {
     uint64_t cost() const { return returned_at - issued_at; }
 };
 
+// A DOS request that names a file (3Ch, 3Dh, 41h, 4B00h) as the program
+// made it, before any fault decides its answer: the name's bytes up to its
+// zero (at most 128), and for 4B00h the command tail the parameter block
+// points at (length byte, text, CR).
+struct NamedRequest {
+    uint16_t call = 0;
+    std::string name;
+    std::vector<uint8_t> tail;
+    bool operator==(const NamedRequest&) const = default;
+};
+
 struct Outcome {
     Ending ending = Ending::crashed;
     uint8_t exit_code = 0;
@@ -172,6 +183,10 @@ struct Outcome {
     std::vector<Block> memory;   // the memory control block chain after the run
     uint64_t instructions = 0;
     std::vector<KeyRequest> key_requests;   // every one since the machine was built
+    // The speaker: the timer channel 2 divisor each time port 61h switched
+    // it on (bits 0 and 1 set), since the machine was built.
+    std::vector<uint16_t> tones;
+    std::vector<NamedRequest> named_requests;  // made during this run
     unsigned critical_errors = 0;    // INT 24h raised
     unsigned breaks_to_bios = 0;     // Ctrl-Breaks that reached the BIOS's own INT 1Bh
     // Unsupported DOS calls, DOS calls made inside an INT 24h handler that

@@ -71,6 +71,13 @@ struct Machine::Impl {
     bool has_program = false;
     bool fix_pushf = false;          // an older processor's flags to show in the word PUSHF stored
 
+    // The speaker's ports (speaker.cpp).
+    uint8_t port61 = 0;
+    uint16_t timer2_divisor = 0;
+    bool timer2_high_next = false;
+    void port_out(uint16_t port, uint8_t value);
+    uint8_t port_in(uint16_t port) const;
+
     // Keyboard.
     std::deque<uint16_t> keys;
     std::string input;
@@ -151,6 +158,7 @@ struct Machine::Impl {
     // DOS (dos.cpp).
     void dos(uint16_t call);
     void dos_service();
+    void log_named_request(uint16_t call);
     void dos_service_again();
     FaultState* fault_for(uint16_t call);
     bool console_input(uint8_t& c);
@@ -172,6 +180,7 @@ struct Machine::Impl {
     void read_file();
     void write_file(FaultState* f);
     void delete_file();
+    void rename_file();
     void seek_file();
     void file_stamp();
     int new_handle(OpenFile of);

@@ -13,6 +13,11 @@ constexpr uint16_t flag_cf = 0x0001, flag_tf = 0x0100, flag_if = 0x0200;
 
 void intr_hook(uc_engine*, uint32_t intno, void* m) { static_cast<Machine::Impl*>(m)->on_interrupt(intno); }
 void code_hook(uc_engine*, uint64_t address, uint32_t, void* m) { static_cast<Machine::Impl*>(m)->on_code(address); }
+void out_hook(uc_engine*, uint32_t port, int, uint32_t value, void* m)
+{
+    static_cast<Machine::Impl*>(m)->port_out(uint16_t(port), uint8_t(value));
+}
+uint32_t in_hook(uc_engine*, uint32_t port, int, void* m) { return static_cast<const Machine::Impl*>(m)->port_in(uint16_t(port)); }
 
 void check(uc_err e, const char* what)
 {
@@ -58,6 +63,8 @@ Machine::Impl::Impl(const Scenario& s) : setup(s), drives(s)
     uc_hook h;
     check(uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(intr_hook), this, 1, 0), "hook");
     check(uc_hook_add(uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(code_hook), this, 1, 0), "hook");
+    check(uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(out_hook), this, 1, 0, UC_X86_INS_OUT), "hook");
+    check(uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(in_hook), this, 1, 0, UC_X86_INS_IN), "hook");
 }
 
 Machine::Impl::~Impl() { uc_close(uc); }

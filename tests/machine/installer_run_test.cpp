@@ -137,9 +137,10 @@ TEST(InstallerRun, DosOneGetsTheWrongVersionText)
     EXPECT_TRUE(o.notes.empty()) << o.notes.front();
 }
 
-// Before anything else, an 8086 or 286 is refused in 8086-safe code, and
-// the ending works on DOS 1.x too.
-TEST(InstallerRun, OlderProcessorsAreRefused)
+// The installer is 8086 code throughout and tests no processor: an 8086
+// or a 286 installs the four files on DOS 3 and gets the wrong-version
+// ending through INT 20h on DOS 1.x.
+TEST(InstallerRun, OlderProcessorsInstallToo)
 {
     REQUIRE_PACKAGE();
     for (const uint16_t processor : {86, 286})  // 86: the 8086
@@ -149,10 +150,17 @@ TEST(InstallerRun, OlderProcessorsAreRefused)
             s.processor = processor;
             s.dos_major = dos;
             const machine::Outcome o = machine::run(s);
-            EXPECT_EQ(o.console, "Needs a 386 or later.\r\n");
             EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << " " << o.crash_reason;
             EXPECT_EQ(o.termination_type, 0);
-            EXPECT_TRUE(drive_files(o, 'A').empty());
+            if (dos == 1) {
+                EXPECT_EQ(o.console, banner + wrong_version);
+                EXPECT_TRUE(drive_files(o, 'A').empty());
+            } else {
+                EXPECT_EQ(o.console, success_console());
+                EXPECT_EQ(o.exit_code, 0);
+                expect_files(drive_files(o, 'A'), installed());
+            }
+            EXPECT_TRUE(o.notes.empty()) << o.notes.front();
         }
 }
 

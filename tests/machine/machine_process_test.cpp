@@ -68,6 +68,22 @@ TEST(Exec, TheEnvironmentBlockTheParentNamesIsCopied)
     EXPECT_EQ(o.exit_code, 0);
 }
 
+// The request is logged as the parent made it, name and tail bytes, also
+// when a fault refuses it.
+TEST(Exec, RequestsThatNameAFileAreLoggedAsMade)
+{
+    const machine::NamedRequest exec{0x4B00, "C:\\MPROBE.COM", {4, ' ', 'N', ' ', 'T', '\r'}};
+    for (bool refused : {false, true}) {
+        Scenario s = probe({bytes_file("C:\\EXEC.COM", exec_and_look_at_ss)});
+        s.program = "EXEC.COM";
+        s.tail = " N T";
+        if (refused) s.faults = {{.call = 0x4B00, .code = 2}};
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << o.crash_reason;
+        EXPECT_EQ(o.named_requests, std::vector<machine::NamedRequest>{exec}) << "refused " << refused;
+    }
+}
+
 // An MZ image: one relocation (the data segment), SS:SP from the header;
 // prints "EXE ok" and exits with SS - CS (3).
 std::vector<uint8_t> small_exe(uint16_t minalloc = 0x10)

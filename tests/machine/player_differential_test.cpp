@@ -6,17 +6,21 @@
 // function, the 1Bh vector and the saved one, the state flags and the
 // playback cursor, and the Ctrl-Breaks passed on.
 //
-// Scripts: the rows of the filter's unit and machine tests, then generated
-// ones. KEYQUILL_DIFF_SCRIPTS, KEYQUILL_DIFF_SEED and KEYQUILL_DIFF_FIRST
-// choose how many (split among four shards), from which seed and from
-// which script number on; a mismatch prints all three for its script. A
-// longer run, one process per shard (0 to 3), with these set:
+// Scripts: the rows of the filter's unit and machine tests, rows over
+// hand-made data files, then generated ones. KEYQUILL_DIFF_SCRIPTS,
+// KEYQUILL_DIFF_SEED and KEYQUILL_DIFF_FIRST choose how many (split among
+// four shards), from which seed and from which script number on; a
+// mismatch prints all three for its script. A longer run, one process per
+// shard (0 to 3), with these set:
 //   KEYQUILL_DIFF_SEED=7 KEYQUILL_DIFF_SCRIPTS=160000
 //   build/tests/machine/machine_player_differential_test --gtest_filter='*Generated*/shard_2'
+// KEYQUILL_DIFF_HANDMADE sets how many generated scripts run over each
+// hand-made data file (from the same seed):
+//   KEYQUILL_DIFF_HANDMADE=5000 build/tests/machine/machine_player_differential_test --gtest_filter='HandMade.*'
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
+#include "generated_shards.hpp"
 #include "player_pc.hpp"
 #include "script_generator.hpp"
 
@@ -109,6 +113,57 @@ std::vector<uint8_t> without_last_terminator(std::vector<uint8_t> file)
     return file;
 }
 
+// ---------------------------------------------------------------- hand-made data files
+// Files the compiler would not write but the player loads. They pin what a
+// faster lookup (say, a map of the scan codes that begin a declaration)
+// must leave as it was: which declaration a key finds, and that keys that
+// start nothing, or only share a scan code with a declared key, come back.
+
+// The biggest data files, `size` bytes (65,533, or 65,535, the largest):
+// thousands of declarations of scan codes 55h-70h and 72h-84h with ASCII
+// 00h-0Dh, each key many times over (the first wins); Alt-F10, the toggle,
+// declared in the middle; two keys declared once near the end (841Bh, and
+// F81Bh, which only 10h gives); F1 last, its words a macro key, the toggle
+// and a late key. Ctrl-A's scan code begins nothing, F1's with ASCII 01h
+// and 55h with 0Fh begin declarations of other keys.
+constexpr uint16_t LATE = 0x841B, LATE_10H = 0xF81B, FIRST = 0x5500;
+std::vector<uint8_t> biggest_file(size_t size)
+{
+    std::vector<uint16_t> scans;
+    for (uint16_t c = 0x55; c <= 0x84; ++c)
+        if (c != 0x71) scans.push_back(c);
+    const std::vector<std::vector<uint16_t>> last{{LATE_10H, Y}, {LATE, Y}, {F1, FIRST, ALT_F10, LATE}};
+    const size_t region = size - 3, fill = region - 22 - 6;  // less the last three and the toggle's
+    std::vector<std::vector<uint16_t>> macros;
+    for (size_t i = 0; i < fill / 6; ++i) {
+        macros.push_back({uint16_t(scans[i % scans.size()] << 8 | (i / scans.size()) % 14), X});
+        if (i == fill / 12) macros.push_back({ALT_F10, X});
+    }
+    macros.front().insert(macros.front().end(), fill % 6 / 2, X);
+    macros.insert(macros.end(), last.begin(), last.end());
+    return data_file(0, ALT_F10, macros);
+}
+const std::vector<uint8_t> file_65533 = biggest_file(65533), file_65535 = biggest_file(65535);
+const std::vector<uint16_t> biggest_keys{F1, FIRST, 0x5601, LATE, LATE_10H, 0x550F, 0x3B01, CTRL_A, ALT_F10, A};
+
+// The same key declared again and again: only the first counts, an empty
+// one included.
+const std::vector<uint8_t> duplicates_file =
+    data_file(0, ALT_F10, {{F1, X}, {F2}, {F1, Y, Y}, {F2, X, X}, {F1}, {UP, Y}, {F1, X, Y}, {UP, X}});
+// Declarations whose later words are macro keys, the toggle and Ctrl-A,
+// which begins a declaration of its own: all plain keys when played.
+const std::vector<uint8_t> later_words_file =
+    data_file(0, ALT_F10, {{F1, F2, CTRL_A, ALT_F10}, {F2, F1, X}, {CTRL_A, F2, UP}, {UP, ALT_F10, ALT_F10}});
+// The toggle key declared as a macro, first and later; F2 plays it.
+const std::vector<uint8_t> toggle_declared_file = data_file(0, F1, {{F1, X}, {F2, F1, Y}, {UP, X}, {F1, Y}});
+// Words that only share a scan code or an ASCII code with a declared key.
+const std::vector<uint8_t> near_keys_file = data_file(0, NONE, {{F1, X}, {CTRL_A, Y}, {0x3B1B, Y, X}});
+const std::vector<uint16_t> near_keys{0x3B01, 0x3B1B, 0x3B1A, 0x1E00, 0x1F01, 0x0001, 0x3C00, F1, CTRL_A};
+// No 0 word at all: only the first word begins a declaration.
+const std::vector<uint8_t> bare_words_file{0, 0xFF, 0xFF, 0x00, 0x3B, 0x78, 0x2D, 0x00, 0x3C, 0x79, 0x15, 0x01, 0x1E};
+// The last declaration lacks its 0 word: its macro plays to the region's end.
+const std::vector<uint8_t> open_end_file = without_last_terminator(data_file(0, ALT_F10, {{F2, X}, {F1, X, Y, F2}}));
+
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 std::string row_name(const testing::TestParamInfo<Row>& info)
@@ -183,6 +238,86 @@ INSTANTIATE_TEST_SUITE_P(Filter, Rows, testing::Values(
         with_e, true}),
     row_name);
 
+INSTANTIATE_TEST_SUITE_P(HandMade, Rows, testing::Values(
+    Row{"65,533 bytes: F1 found last, keys that begin nothing, the first declared",
+        file_65533, {F1, CTRL_A, 0x3B01, 0x550F, FIRST, 0x5601, A}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    Row{"65,533 bytes: the toggle declared midway only toggles, late keys by 10h", file_65533,
+        {ALT_F10, F1, ALT_F10, LATE_10H, LATE, A}, {0x10, 0x10, 0x11, 0x10, 0x11, 0x10, 0x10}, with_e},
+    Row{"65,533 bytes: a key only 10h gives is skipped by 0", file_65533, {LATE_10H, LATE, A}, {0, 1, 0, 0}},
+    Row{"65,535 bytes: F1 found last, keys that begin nothing, the first declared",
+        file_65535, {F1, CTRL_A, 0x3B01, 0x550F, FIRST, 0x5601, A}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    Row{"65,535 bytes: late keys by 10h, checks over them", file_65535, {LATE_10H, LATE, ALT_F10, F1, A},
+        {0x11, 0x10, 0x11, 0x10, 0x10, 0x11, 0x10, 0x10}, with_e},
+    Row{"duplicates: the first declaration of each key plays", duplicates_file, {F1, F2, UP, A},
+        {0, 0, 0, 0, 0}},
+    Row{"duplicates: in off every declared key is itself", duplicates_file, {ALT_F10, F1, F2, UP}, {0, 0, 0}},
+    Row{"later words: macro keys, the toggle and Ctrl-A are plain keys", later_words_file, {F1, F2, CTRL_A, UP, A},
+        {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    Row{"toggle declared: it toggles, F2 plays it as a key", toggle_declared_file, {F1, UP, F1, F2, UP, A},
+        {0, 0, 0, 0, 0, 0}},
+    Row{"near keys: only whole words match", near_keys_file, near_keys, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    Row{"near keys by 10h", near_keys_file, near_keys, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10},
+        with_e},
+    Row{"no 0 word at all: only the first word begins a declaration", bare_words_file, {F2, CTRL_A, F1, A},
+        {0, 0, 0, 0, 0, 0, 0, 0}},
+    Row{"the last declaration open: it plays to the region's end", open_end_file, {F1, F2, A},
+        {0, 0, 1, 0, 0, 0, 1, 0, 0}},
+    Row{"3 bytes, no toggle: every key comes back", data_file(1, NONE, {}), {F1, ALT_F10, CTRL_A, A},
+        {1, 0, 0, 0, 0}},
+    Row{"3 bytes under /E", data_file(0, ALT_F10, {}), {GREY_UP, ALT_F10, F1, ALT_F10, A}, {0x10, 0x11, 0x10, 0x10},
+        with_e}),
+    row_name);
+
+// Figures: what one read costs over the 65,533-byte file, the previous
+// handler's read included, for keys that begin nothing or only share a
+// scan code (a whole scan without a map) and keys declared first and last.
+TEST(HandMade, ReadCostOverTheBiggestFile)
+{
+    const std::pair<const char*, uint16_t> keys[] = {{"Ctrl-A (its scan code begins nothing)", CTRL_A},
+                                                     {"3B01h (only its scan code is F1's)", 0x3B01},
+                                                     {"the first declaration's key", FIRST},
+                                                     {"F1 (the last declaration's key)", F1}};
+    for (const auto& [what, key] : keys) {
+        const Script s{file_65533, {}, {Request{.typed = {key}, .ax = 0x005A}}};
+        PlayerPc pc(s);
+        ASSERT_EQ(pc.trouble(), "");
+        const uint64_t before = pc.instructions();
+        pc.serve(s.requests[0]);
+        const unsigned long long cost = pc.instructions() - before;
+        EXPECT_EQ(compare(s).why, "") << what;
+        printf("differential: 65,533-byte file, one read of %s: %llu instructions\n", what, cost);
+    }
+}
+
+// Generated requests over each hand-made data file, a third of the keys
+// typed its own.
+TEST(HandMade, GeneratedScriptsAgree)
+{
+    const std::pair<const std::vector<uint8_t>*, std::vector<uint16_t>> files[] = {
+        {&file_65533, biggest_keys},
+        {&file_65535, biggest_keys},
+        {&duplicates_file, {F1, F2, UP}},
+        {&later_words_file, {F1, F2, CTRL_A, UP}},
+        {&toggle_declared_file, {F1, F2, UP}},
+        {&near_keys_file, near_keys},
+        {&bare_words_file, {F1, F2, CTRL_A}},
+        {&open_end_file, {F1, F2}}};
+    ASSERT_EQ(file_65533.size(), 65533u);
+    ASSERT_EQ(file_65535.size(), 65535u);
+    const uint64_t seed = setting("KEYQUILL_DIFF_SEED", 20261224), per_file = setting("KEYQUILL_DIFF_HANDMADE", 40);
+    unsigned scripts = 0, failures = 0;
+    for (const auto& [file, keys] : files) {
+        for (uint64_t n = 0; n < per_file && failures < 5; ++n, ++scripts) {
+            const std::string why = compare(ScriptGenerator::over(*file, keys, seed, n)).why;
+            if (why.empty()) continue;
+            ++failures;
+            ADD_FAILURE() << file->size() << "-byte file, KEYQUILL_DIFF_SEED=" << seed << " script " << n << ": "
+                          << why;
+        }
+    }
+    printf("differential: %u scripts over %zu hand-made data files\n", scripts, std::size(files));
+}
+
 // Another program takes the 1Bh vector over while a macro plays, or before
 // one starts: End of macro leaves it with that program in the first case
 // and puts it back in the second, where it was the vector saved.
@@ -245,12 +380,6 @@ TEST(Filter, CtrlBreakAtEveryInstructionOfEnhancedRequestsAgrees)
     printf("differential: Ctrl-Break at %u instructions of 10h and 11h requests under /E\n", runs);
 }
 
-uint64_t setting(const char* name, uint64_t otherwise)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::strtoull(v, nullptr, 0) : otherwise;
-}
-
 // What the generated scripts made the PC do, to show they reach every path.
 struct Coverage {
     uint64_t scripts = 0, breaks = 0, served = 0, waiting = 0, playing = 0, toggles = 0, reads = 0, passed = 0,
@@ -294,18 +423,12 @@ struct Coverage {
     }
 };
 
-// The generated scripts in shards that CTest runs side by side; the
-// settings split among them when the binary runs all shards.
-constexpr uint64_t shards = 4;
-
 class Generated : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(Generated, ScriptsAgree)
 {
-    const uint64_t seed = setting("KEYQUILL_DIFF_SEED", 20261224);
-    const uint64_t count = setting("KEYQUILL_DIFF_SCRIPTS", 2400);
-    const uint64_t start = setting("KEYQUILL_DIFF_FIRST", 0), per_shard = (count + shards - 1) / shards;
-    const uint64_t first = start + GetParam() * per_shard, end = std::min(first + per_shard, start + count);
+    const auto [seed, first, end] = slice(
+        {"KEYQUILL_DIFF_SEED", 20261224, "KEYQUILL_DIFF_SCRIPTS", 2400, "KEYQUILL_DIFF_FIRST"}, GetParam());
     Coverage seen;
     unsigned failures = 0;
     for (uint64_t n = first; n < end; ++n) {

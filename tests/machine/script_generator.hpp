@@ -6,7 +6,8 @@
 // playback, another program taking the 1Bh vector over, and Ctrl-Break at
 // chosen instructions.
 // Script n of a seed is the same on every machine, so a report's seed and
-// number rebuild it alone.
+// number rebuild it alone. Scripts over hand-made data files draw their
+// requests the same way.
 #pragma once
 #include <initializer_list>
 #include "filter_script.hpp"
@@ -57,12 +58,29 @@ public:
         s.switches.enhanced = r.one_in(2);
         s.bios_answers_0_as_10h = r.one_in(5);
         const unsigned requests = 1 + r.below(24);
-        for (unsigned i = 0; i < requests; ++i) s.requests.push_back(request(r, i == 0, s.switches.enhanced));
+        for (unsigned i = 0; i < requests; ++i) s.requests.push_back(request(r, i == 0, s.switches.enhanced, {}));
         // one Ctrl-Break in a third of the scripts, mostly early in a request
         if (r.one_in(3)) {
             Request& hit = s.requests[r.below(requests)];
             hit.break_after = 1 + (r.one_in(2) ? r.below(40) : r.below(500));
         }
+        return s;
+    }
+
+    // Script n over a given data file, without Ctrl-Break (the model would
+    // try a break at every step of a long lookup): the requests as above,
+    // a third of the typed keys drawn from `keys` (the file's own macro
+    // keys, say).
+    static Script over(const std::vector<uint8_t>& file, const std::vector<uint16_t>& keys, uint64_t seed,
+                       uint64_t number)
+    {
+        Random r(seed * 0x2545F4914F6CDD1Dull ^ (number + 1) * 0x9E3779B97F4A7C15ull);
+        Script s;
+        s.file = file;
+        s.switches.enhanced = r.one_in(2);
+        s.bios_answers_0_as_10h = r.one_in(5);
+        const unsigned requests = 1 + r.below(24);
+        for (unsigned i = 0; i < requests; ++i) s.requests.push_back(request(r, i == 0, s.switches.enhanced, keys));
         return s;
     }
 
@@ -108,11 +126,11 @@ private:
     }
 
     // With the enhanced-keyboard switch half the reads and checks are 10h and 11h.
-    static Request request(Random& r, bool first, bool enhanced)
+    static Request request(Random& r, bool first, bool enhanced, const std::vector<uint16_t>& keys)
     {
         Request q;
         for (unsigned n = first ? 2 + r.below(5) : r.one_in(2) ? 1 + r.below(3) : 0; n; --n)
-            q.typed.push_back(typed_key(r));
+            q.typed.push_back(!keys.empty() && r.one_in(3) ? keys[r.below(unsigned(keys.size()))] : typed_key(r));
         q.break_taken = r.one_in(30);
         const unsigned roll = r.below(100);
         const uint8_t extended = enhanced && r.one_in(2) ? 0x10 : 0x00;

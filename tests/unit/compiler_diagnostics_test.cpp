@@ -96,7 +96,8 @@ TEST(Report, DollarInsideANameEndsIt)
 TEST(Report, UnprintableNameGetsTheInternalBlockAndTheOuterBlockGoesOn)
 {
     Source run("");
-    std::vector<char> name(200, 'N');  // no terminator among the first 128 bytes
+    // No terminator among the bytes searched (DOS's 128; a host path on the host).
+    std::vector<char> name(longest_printed_name + 72, 'N');
     name.back() = 0;
     set_error(*run.c, error_source_not_found);
     report(*run.c, name.data());
@@ -114,7 +115,7 @@ TEST(Report, NameOf127CharactersPrints)
     name.push_back(0);
     EXPECT_TRUE(print_name(*run.c, name.data()));
     EXPECT_EQ(run.io.console, long_name);
-    std::vector<char> too_long(129, 'L');
+    std::vector<char> too_long(longest_printed_name + 1, 'L');
     too_long.back() = 0;
     EXPECT_FALSE(print_name(*run.c, too_long.data()));
     EXPECT_EQ(run.io.console, long_name);

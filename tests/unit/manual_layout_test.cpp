@@ -253,57 +253,79 @@ TEST(ManualContents, PageOneHoldsTheContentsWithItsColumnHeads)
     EXPECT_EQ(text_of(page.row(11)).substr(text_of(page.row(11)).size() - 5), "-----");
 }
 
+// The contents as the printed manual has them: level, title and the page
+// each starts on; 33 pages in all.
+struct PrintedEntry {
+    int level;
+    std::string title;
+    int page;
+};
+const std::vector<PrintedEntry> printed_contents = {
+    {1, "Foreword", 2},
+    {1, "Introduction", 3},
+    {2, "What is a macro?", 3},
+    {2, "What are the special features of Keyquill?", 3},
+    {2, "Do I have all the system files for Keyquill?", 4},
+    {2, "What do I need to use Keyquill?", 4},
+    {1, "Creating source files", 6},
+    {2, "Expression keys", 6},
+    {2, "Directive expression keys", 6},
+    {2, "{BREAK} option", 7},
+    {2, "{MACROTOGGLE} option", 7},
+    {2, "Defining macros", 8},
+    {1, "Compiling source files", 10},
+    {2, "ASCII requirements", 10},
+    {2, "Using the command line to specify files", 10},
+    {2, "Using prompts to specify files", 11},
+    {2, "What if an error occurs?", 11},
+    {2, "What good is source file after compiling?", 12},
+    {2, "How to tell if a data file contains source file updates", 12},
+    {1, "Installing macros", 13},
+    {2, "Execution vs. DOS resident", 13},
+    {2, "Installing Keyquill for use with an execution file", 13},
+    {2, "Installing Keyquill to remain DOS resident", 14},
+    {2, "Using {BREAK} and {MACROTOGGLE}", 14},
+    {2, "General macro operation facts", 15},
+    {2, "Multiple installations", 15},
+    {1, "Appendix A: Errors and appropriate actions", 16},
+    {2, "Errors common to BOTH MACRO.COM and COMPILER.COM", 16},
+    {2, "Errors common ONLY to MACRO.COM", 17},
+    {2, "Errors common ONLY to COMPILER.COM", 18},
+    {1, "Appendix B: Questions you might ask and their answers", 21},
+    {1, "Appendix C: List of expression keys", 24},
+    {1, "Appendix D: Technical structure of the data file", 28},
+    {1, "Appendix E: Text editors and determining compatibility", 29},
+    {2, "How to determine if your word processor is compatible", 29},
+    {2, "Alternatives to text editors", 29},
+    {2, "Suggested text editors", 30},
+    {1, "Appendix F: Use and distribution of Freeware", 32},
+    {1, "Appendix G: How to make a contribution for Keyquill", 33},
+};
+constexpr size_t printed_pages = 33;
+
 TEST(ManualContents, ListsTheSectionsInTheirOrder)
 {
-    const std::vector<std::pair<int, std::string>> expected = {
-        {1, "Foreword"},
-        {1, "Introduction"},
-        {2, "What is a macro?"},
-        {2, "What are the special features of Keyquill?"},
-        {2, "Do I have all the system files for Keyquill?"},
-        {2, "What do I need to use Keyquill?"},
-        {1, "Creating source files"},
-        {2, "Expression keys"},
-        {2, "Directive expression keys"},
-        {2, "{BREAK} option"},
-        {2, "{MACROTOGGLE} option"},
-        {2, "Defining macros"},
-        {1, "Compiling source files"},
-        {2, "ASCII requirements"},
-        {2, "Using the command line to specify files"},
-        {2, "Using prompts to specify files"},
-        {2, "What if an error occurs?"},
-        {2, "What good is source file after compiling?"},
-        {2, "How to tell if a data file contains source file updates"},
-        {1, "Installing macros"},
-        {2, "Execution vs. DOS resident"},
-        {2, "Installing Keyquill for use with an execution file"},
-        {2, "Installing Keyquill to remain DOS resident"},
-        {2, "Using {BREAK} and {MACROTOGGLE}"},
-        {2, "General macro operation facts"},
-        {2, "Multiple installations"},
-        {1, "Appendix A: Errors and appropriate actions"},
-        {2, "Errors common to BOTH MACRO.COM and COMPILER.COM"},
-        {2, "Errors common ONLY to MACRO.COM"},
-        {2, "Errors common ONLY to COMPILER.COM"},
-        {1, "Appendix B: Questions you might ask and their answers"},
-        {1, "Appendix C: List of expression keys"},
-        {1, "Appendix D: Technical structure of the data file"},
-        {1, "Appendix E: Text editors and determining compatibility"},
-        {2, "How to determine if your word processor is compatible"},
-        {2, "Alternatives to text editors"},
-        {2, "Suggested text editors"},
-        {1, "Appendix F: Use and distribution of Freeware"},
-        {1, "Appendix G: How to make a contribution for Keyquill"},
-    };
     std::vector<Page> pages = pages_of(manual_lines());
     ASSERT_FALSE(pages.empty());
     std::vector<Entry> entries = contents_of(pages[0]);
-    ASSERT_EQ(entries.size(), expected.size());
-    for (size_t n = 0; n < expected.size(); ++n) {
-        EXPECT_EQ(entries[n].level, expected[n].first) << entries[n].title;
-        EXPECT_EQ(entries[n].title, expected[n].second) << "entry " << n + 1;
+    ASSERT_EQ(entries.size(), printed_contents.size());
+    for (size_t n = 0; n < printed_contents.size(); ++n) {
+        EXPECT_EQ(entries[n].level, printed_contents[n].level) << entries[n].title;
+        EXPECT_EQ(entries[n].title, printed_contents[n].title) << "entry " << n + 1;
     }
+}
+
+// The pages the contents give are the printed manual's, so that a reader's
+// page references hold: a change of wording must not move a section.
+TEST(ManualContents, EachSectionOnItsPrintedPage)
+{
+    std::vector<Page> pages = pages_of(manual_lines());
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.size(), printed_pages);
+    std::vector<Entry> entries = contents_of(pages[0]);
+    ASSERT_EQ(entries.size(), printed_contents.size());
+    for (size_t n = 0; n < printed_contents.size(); ++n)
+        EXPECT_EQ(entries[n].page, printed_contents[n].page) << printed_contents[n].title;
 }
 
 // Each contents entry's page shows the section's title on rows 7 and 8, or
@@ -535,6 +557,20 @@ TEST(ManualAppendices, AppendixANamesEveryMessageTheImagesCanPrint)
     }
     EXPECT_GE(messages, 30);  // the player's and the compiler's tables, and the prologue's
     EXPECT_NE(shown.find("Needs a 386 or later."), std::string::npos);
+}
+
+// Only the compiler refuses a processor older than the 386; the player and
+// the installer run on an 8086, so the message stands in the compiler's group.
+TEST(ManualAppendices, TheProcessorMessageIsListedForTheCompilerOnly)
+{
+    std::vector<std::string> text = section_text("Appendix A: Errors and appropriate actions");
+    auto at = [&](const std::string& line) { return std::find(text.begin(), text.end(), line) - text.begin(); };
+    auto compiler_group = at("Errors common ONLY to COMPILER.COM");
+    auto message = at("Needs a 386 or later.");
+    ASSERT_LT(compiler_group, std::ptrdiff_t(text.size()));
+    ASSERT_LT(message, std::ptrdiff_t(text.size()));
+    EXPECT_GT(message, compiler_group);
+    EXPECT_EQ(std::count(text.begin(), text.end(), "Needs a 386 or later."), 1);
 }
 
 // The characters that count inside braces, as "Expression keys" lists them,

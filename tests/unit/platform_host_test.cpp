@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/arguments.hpp"
+#include "host/created_files.hpp"
 #include "services.hpp"
 
 namespace {
@@ -44,6 +47,7 @@ TEST(HostServices, WriteReadSeekAndStampRoundTrip)
     const sys::Stamp stamp{0x7D01, 0x0EF5};
     EXPECT_EQ(sys::set_stamp(created.value, stamp), 0);
     EXPECT_EQ(sys::close(created.value), 0);
+    EXPECT_EQ(sys::keep_created_file(name.c_str()), 0);
 
     auto opened = sys::open(name.c_str(), sys::open_mode::read);
     ASSERT_TRUE(opened.ok());
@@ -63,6 +67,53 @@ TEST(HostServices, WriteReadSeekAndStampRoundTrip)
     EXPECT_EQ(sys::close(opened.value), 0);
     EXPECT_EQ(sys::close(opened.value), sys::dos_error::invalid_handle);
     EXPECT_EQ(sys::remove(name.c_str()), 0);
+}
+
+std::string contents(const std::string& name)
+{
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return "<none>";
+    char buffer[64];
+    size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    std::fclose(f);
+    return std::string(buffer, n);
+}
+
+size_t entries(const std::string& dir)
+{
+    return size_t(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
+// Written, flushed and closed, a created file is still beside its target;
+// removed, it is gone and the target is as it was; kept, it is the target.
+TEST(HostServices, ACreatedFileTakesItsTargetsPlaceOnlyWhenKept)
+{
+    const std::string dir = scratch_dir();
+    const std::string name = dir + "/DATA.KEY";
+    std::fclose(std::fopen(name.c_str(), "wb"));
+    for (bool keep : {false, true}) {
+        auto created = sys::create(name.c_str(), 0);
+        ASSERT_TRUE(created.ok());
+        EXPECT_EQ(sys::write(created.value, "new", 3).value, 3);
+        EXPECT_EQ(sys::close(created.value), 0);
+        EXPECT_EQ(contents(name), "");
+        EXPECT_EQ(entries(dir), 2u);
+        EXPECT_EQ(keep ? sys::keep_created_file(name.c_str()) : sys::remove(name.c_str()), 0);
+        EXPECT_EQ(contents(name), keep ? "new" : "");
+        EXPECT_EQ(entries(dir), 1u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Removing a name that is a device refuses, whatever asks for it.
+TEST(HostServices, RemoveNeverUnlinksADeviceOrPipe)
+{
+    const std::string dir = scratch_dir();
+    const std::string pipe = dir + "/PIPE";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(sys::remove(pipe.c_str()), sys::dos_error::access_denied);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(HostServices, FullDiskIsAShortWrite)

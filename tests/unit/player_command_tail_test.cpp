@@ -47,9 +47,9 @@ Parsed parse(const std::string& text)
 
 struct Row {
     std::string tail;
-    bool ok;
-    std::string data, program, child;
-    bool resident;
+    bool ok = false;
+    std::string data{}, program{}, child{};
+    bool resident = false;
     bool enhanced = false;
 };
 

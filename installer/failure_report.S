@@ -1,0 +1,49 @@
+// The installer's failure report: the text for what went wrong (the file's
+// name for access denied), "Installation cancelled." and exit code 1.
+#include "dos/requests.inc"
+
+    .code16
+    .arch i8086
+
+    .equ too_many_open_files, 4
+    .equ access_denied, 5
+    .equ longest_name, 128
+
+    .section .text.failure_report, "ax"
+    .globl report_disk_full, report_failure
+// No registers in; does not return.
+report_disk_full:
+    movw $disk_full_text, %dx
+    jmp report_text
+
+// AX = the DOS code, DI = the file's record (its name first), DF clear;
+// does not return.
+report_failure:
+    movw $disk_error_text, %dx
+    cmpw $too_many_open_files, %ax
+    jne 1f
+    movw $too_many_files_text, %dx
+1:  cmpw $access_denied, %ax
+    jne report_text
+    dos_print_string $access_denied_text
+    movw %di, %si
+    movw $longest_name, %cx
+// SI = the next character of the name, CX = how many may still follow.
+print_name:
+    lodsb
+    testb %al, %al
+    jz name_printed
+    dos_print_char %al
+    loop print_name
+name_printed:
+    dos_print_char $0x22    // the closing double quote
+    dos_print_char $0x0D
+    dos_print_char $0x0A
+    jmp cancelled
+
+// DX = the failure text.
+report_text:
+    dos_print_string
+cancelled:
+    dos_print_string $cancelled_text
+    dos_terminate 1

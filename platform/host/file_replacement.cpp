@@ -1,0 +1,166 @@
+#include "host/file_replacement.hpp"
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "host/fault_injection.hpp"
+
+namespace sys::host {
+
+namespace {
+
+// Temporary names still on disk, for the handler of a terminating signal:
+// a run stopped by SIGTERM or Ctrl-C leaves no stray file behind.
+constexpr int pending_room = 4;
+constexpr size_t pending_name_room = 4096 + 64;
+char pending[pending_room][pending_name_room];
+
+void remove_pending_and_die(int signal_number)
+{
+    for (auto& name : pending)
+        if (name[0]) ::unlink(name);
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+void watch_terminating_signals()
+{
+    static bool watching;
+    if (watching) return;
+    watching = true;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction old;
+        if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) ::signal(s, remove_pending_and_die);
+    }
+}
+
+void set_pending(const std::string& from, const std::string& to)
+{
+    sigset_t all, old;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old);
+    for (auto& name : pending) {
+        if (!from.empty() ? from == name : !name[0]) {
+            if (to.size() < pending_name_room) std::memcpy(name, to.c_str(), to.size() + 1);
+            else name[0] = 0;
+            break;
+        }
+    }
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+std::string directory_of(const std::string& name)
+{
+    size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+mode_t new_file_mode()
+{
+    mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string followed_name(const char* name)
+{
+    std::string at = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+        if (n < 0) break;
+        link.resize(size_t(n));
+        at = link[0] == '/' ? link : directory_of(at) + "/" + link;
+    }
+    return at;
+}
+
+int begin_replacement(const char* name, Replacement& r)
+{
+    r = Replacement{};
+    r.target = followed_name(name);
+    struct stat st;
+    bool exists = ::stat(r.target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+    if (exists && !S_ISREG(st.st_mode)) {
+        r.fd = ::open(r.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return r.fd < 0 ? errno : 0;
+    }
+    std::string pattern = directory_of(r.target) + "/.keyquill-XXXXXX";
+    watch_terminating_signals();
+    sigset_t all, old;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old);  // the name is known to the handler before it exists
+    r.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    int error = errno;
+    if (r.fd >= 0) {
+        r.temporary = pattern;
+        set_pending("", r.temporary);
+    }
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (r.fd < 0) return error;
+    ::fchmod(r.fd, exists ? st.st_mode & 07777 : new_file_mode());
+    return 0;
+}
+
+size_t write_replacement(Replacement& r, const void* bytes, size_t count, int& error)
+{
+    size_t done = write_all(r.fd, bytes, count, error);
+    if (error && !r.error) r.error = error;
+    return done;
+}
+
+int finish_writing(Replacement& r)
+{
+    if (r.fd < 0) return r.error;
+    if (!r.temporary.empty() && ::fsync(r.fd) != 0 && !r.error) r.error = errno;
+    if (::close(r.fd) != 0 && !r.error) r.error = errno;
+    r.fd = -1;
+    return r.error;
+}
+
+int commit_replacement(Replacement& r)
+{
+    if (int error = finish_writing(r)) {
+        discard_replacement(r);
+        return error;
+    }
+    if (r.temporary.empty()) return 0;
+    if (::rename(r.temporary.c_str(), r.target.c_str()) != 0) {
+        int error = errno;
+        discard_replacement(r);
+        return error;
+    }
+    set_pending(r.temporary, "");
+    r.temporary.clear();
+    // The new name is flushed too, so a crash cannot bring the old file back.
+    int folder = ::open(directory_of(r.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return 0;
+}
+
+int discard_replacement(Replacement& r)
+{
+    if (r.fd >= 0) ::close(r.fd);
+    r.fd = -1;
+    int error = 0;
+    if (!r.temporary.empty()) {
+        if (::unlink(r.temporary.c_str()) != 0) error = errno;
+        set_pending(r.temporary, "");
+        r.temporary.clear();
+    }
+    return error;
+}
+
+}  // namespace sys::host

@@ -1,0 +1,46 @@
+#include "host/standard_handles.hpp"
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include "host/fault_injection.hpp"
+
+namespace sys::host {
+
+namespace {
+
+int output_error;
+
+}  // namespace
+
+void settle_standard_handles()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+void write_console(const void* bytes, unsigned long count)
+{
+    if (output_error || !count) return;
+    std::fflush(stdout);
+    if (std::ferror(stdout)) output_error = errno ? errno : EIO;
+    int error;
+    write_all(1, bytes, count, error);
+    if (error && !output_error) output_error = error;
+}
+
+int final_status(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        if (!output_error) output_error = errno ? errno : EIO;
+    if (!output_error) return status;
+    if (output_error != EPIPE)
+        std::fprintf(stderr, "%s: standard output: %s\n", program_invocation_short_name, std::strerror(output_error));
+    return 1;
+}
+
+}  // namespace sys::host

@@ -1,0 +1,9 @@
+// RECORD.COM as one translation unit, compiled whole like COMPILER.COM.
+#include "compiler/vocabulary.cpp"
+#include "compiler/driver_command_tail.cpp"
+#include "recorder/key_text.cpp"
+#include "recorder/source_writer.cpp"
+#include "recorder/defined_keys.cpp"
+#include "recorder/record_tail.cpp"
+#include "recorder/comspec.cpp"
+#include "recorder/record_main.cpp"

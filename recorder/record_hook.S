@@ -1,0 +1,213 @@
+// RECORD's INT 16h hook: watches every read (function 0, and 10h with /E),
+// keeps the key words the program receives while a macro is being learnt,
+// and swallows the learn key and the key that names a macro. Checks and
+// other functions pass on untouched. Plain 8086 code on the caller's stack;
+// its state lies in RECORD's own segment, reached through CS (DS = CS while
+// a read is watched). The previous handler is called as an interrupt
+// (pushf + far call) or jumped to with the caller's frame in place.
+#include "recorder/hook_layout.h"
+
+    .code16
+    .arch i8086
+    .section .text.record_hook, "ax"
+    .globl record_hook
+record_hook:                    // AH the function; the caller's frame on the stack
+    sti
+    cmpb $MODE_DETACHED, %cs:hook_mode
+    je pass_through
+    testb %ah, %ah
+    jz watched
+    cmpb %ah, %cs:hook_extended // 10h with /E; 0 matches no function here
+    je watched
+pass_through:                   // everything as the caller passed it
+    ljmpw *%cs:hook_previous
+
+watched:                        // AH 0 or 10h
+    pushw %ds
+    pushw %bx
+    pushw %cx
+    pushw %cs
+    popw %ds
+    movb %ah, %cl
+next_key:                       // CL the function; DS = CS; stack: CX BX DS, frame
+    movb %cl, %ah
+    pushfw
+    lcallw *hook_previous
+    movw %ax, %bx
+    cmpb $0x10, %cl
+    jne as_function_0
+    // a 10h key word in the form function 0 gives it: a grey key's E0h
+    // as 00h, the keypad's Enter and slash with the main keys' scan codes
+    cmpb $0xE0, %ah
+    jne 2f
+    movb $0x35, %ah
+    cmpb $0x0D, %al
+    je 1f
+    cmpb $0x0A, %al
+    jne as_function_0
+1:  movb $0x1C, %ah
+    jmp as_function_0
+2:  testb %ah, %ah
+    jz as_function_0            // the character E0h itself
+    cmpb $0xE0, %al
+    je 3f
+    cmpb $0xF0, %al
+    jne as_function_0
+3:  movb $0, %al
+as_function_0:                  // AX the key word to look at, BX the one the caller gets
+    cmpw hook_learn_key, %ax
+    je learn_key
+    cmpb $MODE_RECORDING, hook_mode
+    je record
+    cmpb $MODE_NAMING, hook_mode
+    je name_macro
+deliver:                        // BX the key word; stack: CX BX DS, frame
+    movw %bx, %ax
+    popw %cx
+    popw %bx
+    popw %ds
+    iretw
+
+record:                         // AX kept, BX delivered; stack as at next_key
+    testw %ax, %ax              // a 0 word would end the macro in the buffer:
+    jnz 1f
+    decw %ax                    // FFFFh stands for it, a key with no source form
+1:  pushw %di
+    movw hook_buffer_at, %di
+    movw %ax, (%di)
+    incw %di
+    incw %di
+    movw %di, hook_buffer_at
+    popw %di
+    cmpw $hook_buffer_last, hook_buffer_at
+    jb deliver
+    call close_macro            // full: the macro ends with what it holds
+    movb $MODE_FULL, hook_mode
+    pushw %bx
+    movw $LOW_TONE, %bx
+    call tone
+    popw %bx
+    jmp deliver
+
+name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key
+    testw %ax, %ax              // 0 ends a macro in the buffer: no macro key
+    jz 1f
+    cmpb $0x1B, %al             // macro definable: ASCII 00h-1Bh, scan below F9h
+    ja 1f
+    cmpb $0xF9, %ah
+    jae 1f
+    pushw %di
+    movw hook_buffer_at, %di
+    movw %di, hook_macro_start
+    movw %ax, (%di)
+    incw %di
+    incw %di
+    movw %di, hook_buffer_at
+    popw %di
+    movb $MODE_RECORDING, hook_mode
+    jmp next_key
+1:  movw $LOW_TONE, %bx         // refused: waited past
+    call tone
+    jmp next_key
+
+learn_key:                      // stack as at next_key; never delivered, the read waits for the next key
+    movb hook_mode, %al
+    cmpb $MODE_NAMING, %al
+    je 2f
+    cmpb $MODE_RECORDING, %al
+    je 1f
+    cmpb $MODE_IDLE, %al
+    jne 3f
+    // room for a key word, one key and the closing word
+    movw hook_buffer_at, %ax
+    addw $4, %ax
+    cmpw $hook_buffer_last, %ax
+    jae 4f
+    movb $MODE_NAMING, hook_mode
+    movw $HIGH_TONE, %bx
+    call tone
+    jmp next_key
+4:  movb $MODE_FULL, hook_mode
+3:  movw $LOW_TONE, %bx         // full: no new macro starts
+    call tone
+    jmp next_key
+1:  call close_macro            // the macro ends
+2:  movb $MODE_IDLE, hook_mode  // or, while naming, the learning is cancelled
+    movw $HIGH_TONE, %bx
+    call tone
+    call pause
+    call tone
+    jmp next_key
+
+close_macro:                    // DS = CS; AX changes. An empty macro is dropped.
+    pushw %di
+    movw hook_buffer_at, %di
+    movw hook_macro_start, %ax
+    incw %ax
+    incw %ax
+    cmpw %ax, %di
+    jne 1f
+    movw hook_macro_start, %di
+    jmp 2f
+1:  movw $0, (%di)
+    incw %di
+    incw %di
+2:  movw %di, hook_buffer_at
+    popw %di
+    ret
+
+    // The speaker through the timer's channel 2, for a pause's length.
+tone:                           // BX the divisor; interrupts enabled; AX kept
+    pushw %ax
+    movb $0xB6, %al
+    outb %al, $0x43
+    movb %bl, %al
+    outb %al, $0x42
+    movb %bh, %al
+    outb %al, $0x42
+    inb $0x61, %al
+    orb $0x03, %al
+    outb %al, $0x61
+    call pause
+    inb $0x61, %al
+    andb $0xFC, %al
+    outb %al, $0x61
+    popw %ax
+    ret
+
+pause:                          // about two timer ticks; 65,536 looks where no timer runs
+    pushw %ds
+    pushw %ax
+    pushw %cx
+    pushw %dx
+    movw $0x40, %ax
+    movw %ax, %ds
+    movw 0x6C, %dx              // the BIOS tick count
+    xorw %cx, %cx
+1:  movw 0x6C, %ax
+    subw %dx, %ax
+    cmpw $2, %ax
+    jae 2f
+    loop 1b
+2:  popw %dx
+    popw %cx
+    popw %ax
+    popw %ds
+    ret
+    .globl record_hook_end
+record_hook_end:
+
+    .section .data.record_hook, "aw"
+    .globl hook_previous, hook_learn_key, hook_extended, hook_mode, hook_buffer_at, hook_macro_start
+hook_previous:      .word 0, 0
+hook_learn_key:     .word 0x8300
+hook_buffer_at:     .word hook_buffer
+hook_macro_start:   .word hook_buffer
+hook_extended:      .byte 0
+hook_mode:          .byte MODE_IDLE
+
+    .section .bss.record_hook, "aw", @nobits
+    .globl hook_buffer, hook_buffer_last
+    .balign 2
+hook_buffer:        .skip 2 * HOOK_BUFFER_WORDS - 2
+hook_buffer_last:   .skip 2     // only ever a macro's closing word

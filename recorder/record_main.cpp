@@ -1,0 +1,343 @@
+// RECORD.COM from start to exit: the command tail, the shrink to its own
+// image, the hook around the program it runs, and afterwards the source
+// written through a complete copy under a temporary name, asking for
+// another name for as long as writing fails.
+#include "compiler/driver_command_tail.hpp"
+#include "dos/requests.hpp"
+#include "dos/far.hpp"
+#include "dos/psp.hpp"
+#include "recorder/comspec.hpp"
+#include "recorder/defined_keys.hpp"
+#include "recorder/hook_layout.h"
+#include "recorder/hook_state.hpp"
+#include "recorder/key_text.hpp"
+#include "recorder/record_texts.hpp"
+#include "recorder/record_tail.hpp"
+#include "recorder/source_writer.hpp"
+#include "services.hpp"
+
+extern "C" uint8_t __bss_end[];
+
+namespace keyquill::recorder {
+
+namespace {
+
+constexpr uint8_t file_name_room = compiler::name_room;
+constexpr uint8_t longest_typed_name = 127;
+const char source_extension[] = ".SRC";
+const char temporary_file[] = "RECORD.$$$";
+
+struct ExecuteBlock {
+    uint16_t environment;  // 0: a copy of RECORD's
+    uint16_t tail_offset, tail_segment;
+    uint16_t fcb1_offset, fcb1_segment;
+    uint16_t fcb2_offset, fcb2_segment;
+};
+
+// A file control block with no name: the program's FCBs are not parsed.
+const uint8_t blank_fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+enum class Failure : uint8_t { none, create, read, write, full, critical, replace, rename };
+
+char source_name[file_name_room];
+char temporary_name[file_name_room];
+char program_name[file_name_room];
+uint8_t program_tail[128];
+ExecuteBlock execute_block;
+uint8_t typed[2 + longest_typed_name + 1];  // line input: room, count, characters, CR
+uint8_t io[512];
+uint16_t io_fill;
+uint16_t out_handle;
+Failure failure;
+DefinedKeys defined;
+
+void print(const char* text) { sys::print_string(text); }
+
+void print_name(const char* name) { dos::print_name(name, 128); }
+
+// Decimal with a comma before the last three digits.
+void print_number(uint16_t n)
+{
+    char digits[6];
+    uint8_t count = 0;
+    do digits[count++] = char('0' + n % 10);
+    while (n /= 10);
+    while (count) {
+        sys::print_char(digits[--count]);
+        if (count == 3) sys::print_char(',');
+    }
+}
+
+void print_key(KeyWord key)
+{
+    sys::print_char('{');
+    for (const char* c = key_name(key); *c; ++c) sys::print_char(*c);
+    sys::print_char('}');
+}
+
+Recording recording()
+{
+    return Recording{hook_buffer, uint16_t((hook_buffer_at - dos::offset_of(hook_buffer)) / 2)};
+}
+
+// ---- the file, through the output buffer ----
+
+void flush()
+{
+    if (io_fill && failure == Failure::none) {
+        sys::Result r = sys::write(out_handle, io, io_fill);
+        if (critical_seen) failure = Failure::critical;
+        else if (!r.ok()) failure = Failure::write;
+        else if (r.value < io_fill) failure = Failure::full;
+    }
+    io_fill = 0;
+}
+
+void put(const char* text, uint16_t length)
+{
+    while (length--) {
+        if (io_fill == sizeof io) flush();
+        io[io_fill++] = uint8_t(*text++);
+    }
+}
+
+void put_nothing(const char*, uint16_t) {}
+void note_nothing(const MacroNote&) {}
+
+// The old source's bytes, then its keys noted; a failure is left in
+// `failure`. False when the old source is empty.
+bool copy_source(uint16_t handle)
+{
+    bool any = false;
+    for (;; any = true) {
+        sys::Result r = sys::read(handle, io, sizeof io);
+        if (!r.ok() || critical_seen) {
+            failure = critical_seen ? Failure::critical : Failure::read;
+            return any;
+        }
+        if (!r.value) return any;
+        for (uint16_t i = 0; i < r.value; ++i) take_source_byte(defined, io[i]);
+        io_fill = r.value;
+        flush();
+        if (failure != Failure::none) return any;
+    }
+}
+
+void form_temporary_name()
+{
+    uint8_t n = 0, directory = 0;
+    for (; source_name[n]; ++n)
+        if (source_name[n] == '\\' || source_name[n] == ':') directory = uint8_t(n + 1);
+    for (n = 0; n < directory; ++n) temporary_name[n] = source_name[n];
+    for (const char* c = temporary_file; *c; ++c) temporary_name[n++] = *c;
+    temporary_name[n] = 0;
+}
+
+// The whole new source under the temporary name, which replaces the old
+// source (if any) only once it is complete and closed.
+Failure write_source()
+{
+    critical_seen = 0;
+    failure = Failure::none;
+    io_fill = 0;
+    start_defined_keys(defined);
+    form_temporary_name();
+    sys::Result old = sys::open(source_name, sys::open_mode::read);
+    const bool existing = old.ok() && !critical_seen;
+    sys::Result made = sys::create(temporary_name, 0);
+    if (!made.ok() || critical_seen) {
+        if (existing) sys::close(old.value);
+        return critical_seen ? Failure::critical : Failure::create;
+    }
+    out_handle = made.value;
+    // an empty old source is written as a new one, with its {BREAK} setting
+    bool copied = existing && copy_source(old.value);
+    if (existing) sys::close(old.value);
+    if (copied) put(appended_comment, sizeof appended_comment - 1);
+    else put(break_setting, sizeof break_setting - 1);
+    write_macros(recording(), KeyList{defined.keys, defined.count}, put, note_nothing);
+    flush();
+    if (sys::close(out_handle) && failure == Failure::none) failure = critical_seen ? Failure::critical : Failure::write;
+    if (failure != Failure::none) {
+        sys::remove(temporary_name);
+        return failure;
+    }
+    if (existing && sys::remove(source_name)) {
+        sys::remove(temporary_name);
+        return Failure::replace;
+    }
+    uint16_t ax;
+    return dos::rename_fails(temporary_name, source_name, ax) ? Failure::rename : Failure::none;
+}
+
+void report(Failure f)
+{
+    // by Failure, none apart
+    static const char* const opening[] = {nullptr,           text_cannot_create,  text_cannot_read,
+                                          text_cannot_write, text_cannot_write,   text_cannot_write,
+                                          text_cannot_replace, text_cannot_replace};
+    static_assert(sizeof opening / sizeof opening[0] == uint8_t(Failure::rename) + 1);
+    print(opening[uint8_t(f)]);
+    print_name(source_name);
+    print(f == Failure::full ? text_disk_full : f == Failure::critical ? text_critical : text_quote_end);
+}
+
+// false when the user gives the recording up.
+bool ask_other_name()
+{
+    for (;;) {
+        print(text_ask_name);
+        typed[0] = longest_typed_name + 1;
+        sys::line_input(typed);
+        print(text_line_feed);
+        const char* text = reinterpret_cast<const char*>(typed + 2);
+        uint8_t length = typed[1];
+        while (length && *text == ' ') ++text, --length;
+        while (length && text[length - 1] == ' ') --length;
+        if (length) {
+            compiler::form_file_name(source_name, text, length, source_extension);
+            return true;
+        }
+        print(text_ask_give_up);
+        char answer = char(sys::read_key());
+        sys::print_char(answer);
+        print(text_line_end);
+        if (answer == 'Y' || answer == 'y') return false;
+    }
+}
+
+void print_count(uint16_t keys, const char* rest)
+{
+    if (keys == 1) {
+        print(text_key_one);
+    } else {
+        sys::print_char(':');
+        sys::print_char(' ');
+        print_number(keys);
+        print(text_keys);
+    }
+    print(rest);
+}
+
+void print_note(const MacroNote& n)
+{
+    if (!key_name(n.key)) return print(text_unnamed_macro);
+    if (n.dropped) {
+        print_key(n.key);
+        return print(text_dropped);
+    }
+    if (n.replaced) print_key(n.key), print(text_replaced);
+    if (n.defined_before) print_key(n.key), print(text_defined_before);
+    if (n.other_layout) print_key(n.key), print_count(n.other_layout, text_other_layout);
+    if (n.left_out) print_key(n.key), print_count(n.left_out, text_left_out);
+}
+
+void close_open_macro()
+{
+    if (hook_mode == MODE_RECORDING) {
+        if (hook_buffer_at == hook_macro_start + 2) {
+            hook_buffer_at = hook_macro_start;
+        } else {
+            *reinterpret_cast<KeyWord*>(uintptr_t(hook_buffer_at)) = 0;
+            hook_buffer_at = uint16_t(hook_buffer_at + 2);
+        }
+    }
+}
+
+[[noreturn]] void end(uint8_t code, bool detached, uint16_t paragraphs)
+{
+    if (detached) dos::keep(code, paragraphs);
+    dos::terminate(code);
+}
+
+// The program to run and its tail; false when there is none to run.
+bool name_program(const RecordTail& t)
+{
+    uint8_t n = 0;
+    if (t.program_length) {
+        for (; n < t.program_length; ++n) program_name[n] = t.program[n];
+        program_name[n] = 0;
+    } else if (!comspec(psp_environment_segment, program_name, file_name_room)) {
+        return false;
+    }
+    program_tail[0] = t.arguments_length;
+    for (n = 0; n < t.arguments_length; ++n) program_tail[1 + n] = uint8_t(t.arguments[n]);
+    program_tail[1 + n] = '\r';
+    uint16_t cs = sys::code_segment();
+    execute_block = ExecuteBlock{0, dos::offset_of(program_tail), cs, dos::offset_of(blank_fcb), cs,
+                                 dos::offset_of(blank_fcb), cs};
+    return true;
+}
+
+}  // namespace
+
+[[noreturn]] void record()
+{
+    const uint8_t* tail = psp_command_tail;
+    RecordTail t = read_record_tail(reinterpret_cast<const char*>(tail + 1), tail[0]);
+    switch (t.verdict) {
+    case TailVerdict::usage: print(text_usage); dos::terminate(0);
+    case TailVerdict::bad_switch: print(text_bad_switch); dos::terminate(1);
+    case TailVerdict::bad_learn_key: print(text_bad_learn_key); dos::terminate(1);
+    case TailVerdict::no_source: print(text_no_source); dos::terminate(1);
+    case TailVerdict::run: break;
+    }
+    compiler::form_file_name(source_name, t.source, t.source_length, source_extension);
+    if (!name_program(t)) {
+        print(text_no_comspec);
+        dos::terminate(1);
+    }
+    // the program gets all memory but RECORD's image, stack and buffer
+    const uint16_t paragraphs = uint16_t((dos::offset_of(__bss_end) + 15) >> 4);
+    uint16_t ax;
+    if (dos::resize_own_block_fails(paragraphs, ax)) {
+        print(text_no_memory);
+        dos::terminate(1);
+    }
+    hook_learn_key = t.learn_key;
+    hook_extended = t.extended ? 0x10 : 0;
+    print(text_learn_key);
+    print_key(t.learn_key);
+    print(text_learn_rest);
+
+    install_hook();
+    uint16_t error = run_child(program_name, &execute_block);
+    close_open_macro();
+    hook_mode = MODE_DETACHED;
+    const bool detached = !remove_hook();
+    install_own_handlers();
+    if (detached) print(text_detached);
+    if (error) {
+        print(text_cannot_run);
+        print_name(program_name);
+        print(text_quote_end);
+    }
+
+    start_defined_keys(defined);
+    if (!write_macros(recording(), KeyList{nullptr, 0}, put_nothing, note_nothing)) {
+        write_macros(recording(), KeyList{nullptr, 0}, put_nothing, print_note);
+        print(text_nothing);
+        end(error ? 1 : 0, detached, paragraphs);
+    }
+    for (Failure f; (f = write_source()) != Failure::none;) {
+        report(f);
+        if (f == Failure::rename) {
+            print(text_left_in);
+            print_name(temporary_name);
+            print(text_quote_end);
+            end(1, detached, paragraphs);
+        }
+        if (!ask_other_name()) end(1, detached, paragraphs);
+    }
+    uint16_t written = write_macros(recording(), KeyList{defined.keys, defined.count}, put_nothing, note_nothing);
+    print_number(written);
+    print(written == 1 ? text_macro_recorded : text_macros_recorded);
+    print_name(source_name);
+    print(text_quote_end);
+    write_macros(recording(), KeyList{defined.keys, defined.count}, put_nothing, print_note);
+    end(0, detached, paragraphs);
+}
+
+}  // namespace keyquill::recorder
+
+extern "C" __attribute__((externally_visible)) [[noreturn]] void record_main() { keyquill::recorder::record(); }

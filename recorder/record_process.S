@@ -1,0 +1,132 @@
+// RECORD's own stack, its 4B00h request, and the vectors it takes: INT 16h
+// for the hook while the program runs, INT 23h and 24h once it has ended
+// (so the program's Ctrl-C and critical errors stay the program's, and DOS
+// puts both back from RECORD's PSP when RECORD ends). Called from C++
+// (32-bit calls, regparm(3)); EBX, ESI, EDI and EBP are kept.
+#include "platform/dos/requests.inc"
+
+#define STACK_BYTES 3072
+
+    .code16
+    .section .text.program_main, "ax"
+    // From the entry: a stack of RECORD's own inside the image, so that
+    // the memory block can shrink to the image before the program runs.
+    .globl program_main
+program_main:
+    cli
+    movl $record_stack_top, %esp
+    sti
+    calll record_main
+
+    .section .text.run_child, "ax"
+    // run_child(EAX = the program's name, EDX = the execute block) -> AX 0,
+    // or DOS's error code. DOS 2 keeps nothing but CS:IP across 4B00h, so
+    // the stack is set afresh from a saved ESP.
+    .globl run_child
+run_child:
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    pushl %ebp
+    movw %dx, %bx
+    movw %ax, %dx
+    movl %esp, %cs:saved_esp
+    dos_execute
+    cli
+    movw %cs, %bx
+    movw %bx, %ss
+    movl %cs:saved_esp, %esp
+    movw %bx, %ds
+    movw %bx, %es
+    sti
+    cld
+    jc 1f
+    xorw %ax, %ax
+1:  movzwl %ax, %eax
+    popl %ebp
+    popl %edi
+    popl %esi
+    popl %ebx
+    retl
+
+    .section .text.install_hook, "ax"
+    // The INT 16h vector to the hook, the old one kept as its previous handler.
+    .globl install_hook
+install_hook:
+    pushw %ds
+    xorw %ax, %ax
+    cli
+    movw %ax, %ds
+    movw 0x16*4, %ax
+    movw %ax, %cs:hook_previous
+    movw 0x16*4+2, %ax
+    movw %ax, %cs:hook_previous+2
+    movw $record_hook, 0x16*4
+    movw %cs, 0x16*4+2
+    sti
+    popw %ds
+    retl
+
+    // -> AL 1 when the vector was the hook's and holds the previous handler
+    // again; 0 when a program installed itself above the hook and stays
+    // there: the hook then passes every request on.
+    .globl remove_hook
+remove_hook:
+    pushw %ds
+    xorw %ax, %ax
+    movw %ax, %ds
+    movb $0, %al
+    cli
+    cmpw $record_hook, 0x16*4
+    jne 1f
+    movw %cs, %dx
+    cmpw %dx, 0x16*4+2
+    jne 1f
+    movw %cs:hook_previous, %dx
+    movw %dx, 0x16*4
+    movw %cs:hook_previous+2, %dx
+    movw %dx, 0x16*4+2
+    movb $1, %al
+1:  sti
+    popw %ds
+    retl
+
+    // INT 23h and 24h to RECORD's own handlers.
+    .globl install_own_handlers
+install_own_handlers:
+    pushw %ds
+    xorw %ax, %ax
+    cli
+    movw %ax, %ds
+    movw $ignore_ctrl_c, 0x23*4
+    movw %cs, 0x23*4+2
+    movw $critical_error, 0x24*4
+    movw %cs, 0x24*4+2
+    sti
+    popw %ds
+    retl
+
+    .section .text.own_handlers, "ax"
+ignore_ctrl_c:                  // INT 23h: the recording in memory outlives Ctrl-C; DOS goes on
+    iretw
+
+    // INT 24h: AH bit 3 set when DOS allows the answer fail (3.1 and
+    // later). DOS 2 and 3.0 offer no fail: the answer is ignore, and the
+    // flag tells the writer that the request did not do its work.
+critical_error:                 // AH, DI as DOS passes them; DOS's frame above ours
+    movb $1, %cs:critical_seen
+    movb $3, %al
+    testb $0x08, %ah
+    jnz 1f
+    movb $0, %al
+1:  iretw
+
+    .section .data.record_process, "aw"
+    .globl critical_seen
+critical_seen:  .byte 0
+
+    .section .bss.record_process, "aw", @nobits
+    .balign 4
+saved_esp:      .skip 4
+record_stack:   .skip STACK_BYTES
+record_stack_top:

@@ -1,0 +1,42 @@
+// Generated cases in shards that CTest runs side by side: how many, from
+// which seed and from which case number on come from the environment (the
+// defaults otherwise), and the count is split among the shards when one
+// process runs them all.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace differential {
+
+inline uint64_t setting(const char* name, uint64_t otherwise)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 0) : otherwise;
+}
+
+inline constexpr uint64_t shards = 4;
+
+// The names of the three settings and the defaults of two.
+struct GeneratedSettings {
+    const char* seed_name;
+    uint64_t seed;
+    const char* count_name;
+    uint64_t count;
+    const char* first_name;
+};
+
+// One shard's cases: numbers first to end (not included) of the seed.
+struct Slice {
+    uint64_t seed, first, end;
+};
+
+inline Slice slice(const GeneratedSettings& s, uint64_t shard)
+{
+    const uint64_t seed = setting(s.seed_name, s.seed), count = setting(s.count_name, s.count);
+    const uint64_t start = setting(s.first_name, 0), per_shard = (count + shards - 1) / shards;
+    const uint64_t first = start + shard * per_shard;
+    return {seed, first, std::max(first, std::min(first + per_shard, start + count))};
+}
+
+}  // namespace differential

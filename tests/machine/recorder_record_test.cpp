@@ -1,0 +1,445 @@
+// RECORD.COM as shipped, in the emulated PC, with KEYTEST.COM as the
+// program whose reads are recorded: the learn-key rules, what reaches the
+// program, the source written (new, appended, after failures), the
+// buffer's end, /E, Ctrl-Break in the program, and a recorded source
+// compiled by COMPILER.COM and played by MACRO.COM into the same program.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include "image_map.hpp"
+#include "tests/support/data_file_bytes.hpp"
+#include "machine.hpp"
+
+// Unicorn keeps a bitmap for each page where a program writes beside
+// translated code, and never frees it: RECORD's buffer lies just below the
+// program it runs. Only the engine's own allocations are suppressed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
+
+namespace {
+
+using machine::Ending;
+using machine::Fault;
+using machine::FaultKind;
+using machine::File;
+using machine::Scenario;
+
+constexpr uint16_t LEARN = 0x8300, F5 = 0x3F00, F6 = 0x4000, CTRL_F10 = 0x6700, ENTER = 0x1C0D, F11 = 0x8500,
+                   GREY_UP = 0x48E0, a = 0x1E61, b = 0x3062, d = 0x2064, i = 0x1769, r = 0x1372;
+constexpr uint16_t high_tone = 1193, low_tone = 4772;
+
+const std::string learn_line =
+    "Recording. Learn key: {ALT=}, then the macro's key; the learn key again ends the macro.\r\n";
+
+// KEYTEST's line for a read (function 0, or 10h) that received `key`.
+std::string got(uint16_t key, const char* function = "00")
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "%s AX=%04X KEPT\r\n", function, key);
+    return line;
+}
+
+// KEYTEST.COM's tail for n requests of `function`.
+std::string reads(int n, const char* function = "0")
+{
+    std::string tail = " KEYTEST.COM";
+    for (int k = 0; k < n; ++k) tail += std::string(" ") + function;
+    return tail;
+}
+
+Scenario recording(std::string tail, std::vector<uint16_t> keys, std::vector<File> files = {})
+{
+    files.push_back(machine::dos_file("RECORD.COM"));
+    files.push_back(machine::dos_file("KEYTEST.COM"));
+    return Scenario{.program = "RECORD.COM", .tail = std::move(tail), .files = std::move(files), .keys = std::move(keys)};
+}
+
+std::string text_of(const machine::Outcome& o, const char* path)
+{
+    const File* f = o.file(path);
+    return f ? std::string(f->data.begin(), f->data.end()) : std::string("(absent)");
+}
+
+std::string source(const std::string& definitions) { return "{BREAK}={ON}\r\n" + definitions; }
+std::string macro(const char* key, const std::string& body)
+{
+    return std::string("{KEY}{") + key + "} recorded keys\r\n{START}\r\n" + body + "{STOP}\r\n";
+}
+
+TEST(RecorderRecord, AMacroIsRecordedWhileTheProgramGetsItsKeys)
+{
+    machine::Outcome o = machine::run(recording(" F" + reads(5), {LEARN, F5, d, i, r, ENTER, LEARN, a}));
+    EXPECT_EQ(o.ending, Ending::terminated);
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_EQ(o.console, learn_line + got(d) + got(i) + got(r) + got(ENTER) + got(a) +
+                             "1 macro recorded into \"F.SRC\".\r\n");
+    EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "dir{ENTER}\r\n")));
+    EXPECT_EQ(o.tones, (std::vector<uint16_t>{high_tone, high_tone, high_tone}));
+    EXPECT_EQ(o.vectors[0x16].segment, machine::Machine::rom_segment);  // the hook is gone
+    EXPECT_EQ(o.files.size(), 3u);  // no temporary file is left
+}
+
+struct Row {
+    const char* what;
+    std::string tail;
+    std::vector<uint16_t> keys;
+    std::string program_got;   // KEYTEST's lines
+    std::string written;       // F.SRC, empty when none
+    std::vector<uint16_t> tones;
+};
+
+TEST(RecorderRecord, LearnKeyRules)
+{
+    const std::vector<Row> rows = {
+        {"a key that cannot be a macro key is waited past", reads(2), {LEARN, a, F5, b, LEARN, d},
+         got(b) + got(d), source(macro("F5", "b\r\n")), {high_tone, low_tone, high_tone, high_tone}},
+        {"the learn key while naming cancels", reads(2), {LEARN, LEARN, a, b}, got(a) + got(b), "",
+         {high_tone, high_tone, high_tone}},
+        {"an empty macro is dropped", reads(1), {LEARN, F5, LEARN, a}, got(a), "", {high_tone, high_tone, high_tone}},
+        {"a key recorded twice keeps the later macro", reads(3), {LEARN, F5, a, LEARN, LEARN, F6, b, LEARN, LEARN, F5, d, LEARN},
+         got(a) + got(b) + got(d), source(macro("F6", "b\r\n") + macro("F5", "d\r\n")),
+         {high_tone, high_tone, high_tone, high_tone, high_tone, high_tone, high_tone}},
+        {"/L: names the learn key; Alt-= is then a key like any", " /L:CTRLF10" + reads(3), {CTRL_F10, F6, LEARN, a, CTRL_F10, b},
+         got(LEARN) + got(a) + got(b), source(macro("F6", "{ALT=}a\r\n")), {high_tone, high_tone, high_tone}},
+        {"a macro still open when the program ends is kept", reads(2), {LEARN, F5, a, b}, got(a) + got(b),
+         source(macro("F5", "ab\r\n")), {high_tone}},
+        {"a 0000h key word cannot name a macro, and is counted in one", reads(3), {LEARN, 0x0000, F5, a, 0x0000, b},
+         got(a) + got(0x0000) + got(b), source(macro("F5", "ab\r\n")), {high_tone, low_tone}},
+        {"checks are passed on, not recorded", " KEYTEST.COM 1 0 1 0", {LEARN, F5, a, b},
+         "01 AX=8300 ZF=0 KEPT\r\n" + got(a) + "01 AX=3062 ZF=0 KEPT\r\n" + got(b), source(macro("F5", "ab\r\n")),
+         {high_tone}},
+    };
+    for (const Row& row : rows) {
+        machine::Outcome o = machine::run(recording(" F" + row.tail, row.keys));
+        EXPECT_EQ(o.exit_code, 0) << row.what;
+        std::string console = o.console.substr(o.console.find("\r\n") + 2);
+        EXPECT_EQ(console.substr(0, row.program_got.size()), row.program_got) << row.what;
+        if (row.written.empty()) {
+            EXPECT_EQ(console.substr(row.program_got.size()), "No macro recorded.\r\n") << row.what;
+            EXPECT_EQ(o.file("C:\\F.SRC"), nullptr) << row.what;
+        } else {
+            EXPECT_EQ(text_of(o, "C:\\F.SRC"), row.written) << row.what;
+        }
+        EXPECT_EQ(o.tones, row.tones) << row.what;
+    }
+}
+
+
+// A source recorded with keys of every kind compiles without a report, and
+// MACRO.COM plays its data file into the same program: the same key words,
+// but the counted one (y typed on the key the US keyboard calls Z).
+TEST(RecorderRecord, TheRecordedSourceCompilesAndPlaysTheSameKeys)
+{
+    const std::vector<uint16_t> body{0x011B, 0x3B00, 0x1E01, 0x1A7B, 0x1B7D, 0x3920, 0x0E08, ENTER, 0x0082, 0x2C79, a};
+    std::vector<uint16_t> keys{LEARN, F5};
+    keys.insert(keys.end(), body.begin(), body.end());
+    keys.push_back(LEARN);
+    machine::Machine m(recording("", {}, {machine::dos_file("COMPILER.COM"), machine::dos_file("MACRO.COM")}));
+    m.add_keys(keys);
+    m.start("RECORD.COM", " F" + reads(int(body.size()) + 1));
+    m.add_keys({b});
+    machine::Outcome o = m.run();
+    std::string typed;
+    for (uint16_t k : body) typed += got(k);
+    EXPECT_NE(o.console.find(typed + got(b) + "1 macro recorded into \"F.SRC\".\r\n"
+                                            "{F5}: 1 key typed as characters the compiled macro gives the US keyboard's "
+                                            "scan codes.\r\n"),
+              std::string::npos)
+        << o.console;
+    m.start("COMPILER.COM", " F.SRC F.KEY");
+    o = m.run();
+    EXPECT_NE(o.console.find("1 macro(s) defined."), std::string::npos) << o.console;
+    EXPECT_EQ(o.exit_code, 0);
+    m.add_keys({F5});
+    m.start("MACRO.COM", " F.KEY" + reads(int(body.size())));
+    o = m.run();
+    std::string played;
+    for (uint16_t k : body) played += got(k == 0x2C79 ? 0x1579 : k);
+    EXPECT_NE(o.console.find(played), std::string::npos) << o.console;
+}
+
+TEST(RecorderRecord, NewDefinitionsAreAppendedToAnExistingSource)
+{
+    const std::string old = "{BREAK}={OFF}\r\n{KEY}{f5} by hand\r\n{START}x{STOP}";  // no line end at its end
+    machine::Outcome o = machine::run(recording(" OLD.TXT" + reads(2), {LEARN, F5, a, LEARN, LEARN, F6, b, LEARN},
+                                                {File{"C:\\OLD.TXT", {old.begin(), old.end()}}}));
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_EQ(text_of(o, "C:\\OLD.TXT"), old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n") + macro("F6", "b\r\n"));
+    EXPECT_NE(o.console.find("2 macros recorded into \"OLD.TXT\".\r\n{F5}: the source defines it already, so the "
+                             "compiler will report a redefinition.\r\n"),
+              std::string::npos)
+        << o.console;
+    EXPECT_EQ(o.file("C:\\RECORD.$$$"), nullptr);
+    // an empty one is written as a new source
+    o = machine::run(recording(" EMPTY.SRC" + reads(1), {LEARN, F5, a, LEARN, b}, {File{"C:\\EMPTY.SRC", {}}}));
+    EXPECT_EQ(text_of(o, "C:\\EMPTY.SRC"), source(macro("F5", "a\r\n")));
+}
+
+// An existing source of 1,100 bytes is copied in three writes, the new
+// definitions take a fourth: a short write at each leaves it untouched, and
+// the recording goes to the name typed next.
+TEST(RecorderRecord, ADiskFullAtEachWriteKeepsTheRecordingForAnotherName)
+{
+    const std::string old = "{BREAK}={ON}\r\n" + std::string(1100 - 14, 'c');
+    for (unsigned nth = 1; nth <= 4; ++nth) {
+        Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b}, {File{"C:\\F.SRC", {old.begin(), old.end()}}});
+        s.faults = {{.call = 0x40, .nth = nth, .kind = FaultKind::short_write, .code = 10}};
+        s.input = "NEW\r";
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.exit_code, 0) << nth;
+        EXPECT_EQ(text_of(o, "C:\\F.SRC"), old) << nth;
+        EXPECT_EQ(text_of(o, "C:\\NEW.SRC"), source(macro("F5", "a\r\n"))) << nth;
+        EXPECT_EQ(o.file("C:\\RECORD.$$$"), nullptr) << nth;
+        EXPECT_NE(o.console.find("Cannot write \"F.SRC\": the disk is full.\r\nThe recording is kept. Another file name, "
+                                 "or Enter to give up: NEW\r\n1 macro recorded into \"NEW.SRC\".\r\n"),
+                  std::string::npos)
+            << nth << o.console;
+    }
+}
+
+TEST(RecorderRecord, GivingUpTakesASecondWord)
+{
+    Scenario s = recording(" A:F" + reads(1), {LEARN, F5, a, LEARN, b});
+    s.drives = {{'A', 20}, {'C'}};
+    s.input = "\rN  \rY";
+    machine::Outcome o = machine::run(s);
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_EQ(o.file("A:\\F.SRC"), nullptr);
+    EXPECT_EQ(o.file("A:\\RECORD.$$$"), nullptr);
+    const std::string ask = "The recording is kept. Another file name, or Enter to give up: \r\n";
+    const std::string confirm = "Give up and lose the recording (Y/N)? ";
+    EXPECT_NE(o.console.find("Cannot write \"A:F.SRC\": the disk is full.\r\n" + ask + confirm + "N\r\n" + ask.substr(0, ask.size() - 2) +
+                             "  \r\n" + confirm + "Y\r\n"),
+              std::string::npos)
+        << o.console;
+}
+
+// RECORD's own INT 24h handler answers fail where DOS offers it; DOS 2
+// offers only ignore, after which RECORD still knows the request failed.
+TEST(RecorderRecord, ACriticalErrorKeepsTheRecordingForAnotherName)
+{
+    struct Case {
+        uint8_t dos_major;
+        uint16_t call;
+    } cases[] = {{3, 0x3C}, {3, 0x40}, {3, 0x3E}, {2, 0x3C}, {2, 0x40}};
+    for (const Case& c : cases) {
+        Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b});
+        s.dos_major = c.dos_major;
+        s.faults = {{.call = c.call, .nth = 1, .kind = FaultKind::critical_error, .code = 0}};
+        s.input = "G\r";
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.critical_errors, 1u) << c.call;
+        EXPECT_EQ(o.exit_code, 0) << c.call;
+        EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n"))) << c.call;
+        EXPECT_EQ(o.file("C:\\F.SRC"), nullptr) << c.call;
+        EXPECT_NE(o.console.find("Cannot write \"F.SRC\": the disk answered with an error.\r\n"), std::string::npos)
+            << c.call << o.console;
+        EXPECT_TRUE(o.notes.empty()) << c.call << o.notes.front();
+    }
+}
+
+TEST(RecorderRecord, CtrlBreakEndsTheProgramAndTheRecordingIsWritten)
+{
+    Scenario s = recording(" F" + reads(4), {LEARN, F5, a, b, d, i});
+    s.breaks = {{.before_key_request = 3}};
+    machine::Outcome o = machine::run(s);
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_NE(o.console.find("^C"), std::string::npos) << o.console;
+    EXPECT_EQ(o.console.find(got(i)), std::string::npos) << o.console;  // the program has ended
+    EXPECT_NE(o.console.find("1 macro recorded into \"F.SRC\".\r\n"), std::string::npos) << o.console;
+    const std::string written = text_of(o, "C:\\F.SRC");
+    EXPECT_EQ(written.substr(0, written.find("{START}")), source(macro("F5", "")).substr(0, written.find("{START}")));
+}
+
+TEST(RecorderRecord, ExtendedReadsAreRecordedWithE)
+{
+    const std::vector<uint16_t> keys{LEARN, F5, a, GREY_UP, F11, LEARN, b};
+    machine::Outcome o = machine::run(recording(" F /E" + reads(4, "10"), keys));
+    EXPECT_NE(o.console.find(got(a, "10") + got(GREY_UP, "10") + got(F11, "10") + got(b, "10")), std::string::npos)
+        << o.console;
+    EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "a{UPARROW}\r\n")));
+    EXPECT_NE(o.console.find("{F5}: 1 key without a name or a character left out.\r\n"), std::string::npos)
+        << o.console;
+    // without /E the extended reads pass by: the learn key reaches the program
+    o = machine::run(recording(" F" + reads(2, "10"), {LEARN, a}));
+    EXPECT_NE(o.console.find(got(LEARN, "10") + got(a, "10") + "No macro recorded.\r\n"), std::string::npos)
+        << o.console;
+}
+
+// The buffer's last words, reached by filling it in place: the key that
+// takes the last free word ends the macro with a low tone, and no new one
+// starts.
+TEST(RecorderRecord, AFullBufferEndsTheMacroAndStartsNoOther)
+{
+    machine::Machine m(recording("", {}));
+    m.add_keys({LEARN, F5, a});
+    m.start("RECORD.COM", " F" + reads(4));
+    m.run();
+    const uint16_t cs = m.vector(0x16).segment;
+    const uint16_t buffer = map_symbol("RECORD.COM", "hook_buffer");
+    const uint16_t last = map_symbol("RECORD.COM", "hook_buffer_last");
+    ASSERT_EQ(m.word(cs, buffer), F5);
+    const unsigned filled = (last - 2 - (buffer + 4)) / 2;
+    m.poke(cs, uint16_t(buffer + 4), std::vector<uint8_t>(filled * 2, 0));
+    for (unsigned k = 0; k < filled; ++k) m.poke(cs, uint16_t(buffer + 4 + 2 * k), {0x78, 0x2D});  // x
+    m.poke(cs, map_symbol("RECORD.COM", "hook_buffer_at"), {uint8_t(last - 2), uint8_t((last - 2) >> 8)});
+    m.add_keys({b, d, LEARN, F6, i});
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_NE(o.console.find(got(b) + got(d) + got(F6) + "1 macro recorded"), std::string::npos) << o.console;
+    EXPECT_EQ(o.tones, (std::vector<uint16_t>{low_tone, low_tone}));  // this run's
+    const std::string written = text_of(o, "C:\\F.SRC");
+    EXPECT_EQ(std::count(written.begin(), written.end(), 'x'), long(filled));
+    EXPECT_NE(written.find("xb\r\n{STOP}\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("{F6}"), std::string::npos);
+    printf("recorder buffer: %u key words and closing words in all\n", (last + 2 - buffer) / 2);
+}
+
+// The hook's instructions for one whole read (the third, after the keys
+// `before` have been read), the previous handler's apart.
+uint64_t hook_cost(std::vector<uint16_t> before, uint16_t key, unsigned* held = nullptr)
+{
+    machine::Machine m(recording("", {}));
+    m.add_keys(before);
+    m.start("RECORD.COM", " F" + reads(3));
+    m.run();
+    const uint16_t cs = m.vector(0x16).segment;
+    if (held) {
+        *held = 0;
+        for (const machine::Block& block : m.memory_chain())
+            if (block.owner == cs) *held += block.paragraphs * 16u;
+    }
+    m.add_keys({b});
+    m.run();
+    const uint32_t hook = cs * 16u;
+    m.count_range(hook + map_symbol("RECORD.COM", "record_hook"), hook + map_symbol("RECORD.COM", "record_hook_end"));
+    m.add_keys({key});
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.key_requests.size(), 3u);
+    return o.key_requests.size() == 3 ? o.key_requests[2].in_range : 0;
+}
+
+TEST(RecorderRecord, Figures)
+{
+    unsigned held = 0;
+    const uint64_t recorded = hook_cost({LEARN, F5, a}, d, &held);
+    const uint64_t passed = hook_cost({a}, d);
+    printf("RECORD.COM bytes: %zu\n", machine::image("RECORD.COM").size());
+    printf("RECORD.COM bytes held while the program runs (its block and environment): %u\n", held);
+    printf("hook instructions per recorded read: %llu\n", (unsigned long long)recorded);
+    printf("hook instructions per read while no macro is learnt: %llu\n", (unsigned long long)passed);
+    EXPECT_GT(recorded, passed);
+    EXPECT_LT(held, 32768u);
+}
+
+
+struct CommandRow {
+    const char* what;
+    std::string tail;
+    std::string console;  // from its start
+    uint8_t exit_code;
+    std::vector<std::string> environment{"COMSPEC=C:\\KEYTEST.COM"};
+};
+
+TEST(RecorderRecord, CommandLines)
+{
+    const std::string usage = "RECORD learns macros from the keys a program reads and adds them to a source file.\r\n";
+    const std::vector<CommandRow> rows = {
+        {"nothing: the usage", "", usage, 0},
+        {"an unknown switch", " F /X", "Unknown switch: only /E and /L:key are known.\r\n", 1},
+        {"a learn key that is no macro key", " F /L:NUMERIC5", "/L: needs the name of a macro key, such as /L:CTRLF10.\r\n", 1},
+        {"a program that is not there", " F NOPROG.COM", learn_line + "Cannot run \"NOPROG.COM\".\r\nNo macro recorded.\r\n", 1},
+        {"without a program, COMSPEC runs", " F", learn_line + "No macro recorded.\r\n", 0},
+        {"a COMSPEC that is not there", " F", learn_line + "Cannot run \"C:\\NOPE.COM\".\r\nNo macro recorded.\r\n", 1,
+         {"PATH=C:\\", "COMSPEC=C:\\NOPE.COM"}},
+        {"no COMSPEC", " F", "No COMSPEC in the environment: name a program.\r\n", 1, {"PATH=C:\\"}},
+    };
+    for (const CommandRow& row : rows) {
+        Scenario s = recording(row.tail, {});
+        s.environment = row.environment;
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.ending, Ending::terminated) << row.what;
+        EXPECT_EQ(o.console.substr(0, row.console.size()), row.console) << row.what;
+        if (row.console != usage) {
+            EXPECT_EQ(o.console, row.console) << row.what;
+        }
+        EXPECT_EQ(o.exit_code, row.exit_code) << row.what;
+    }
+}
+
+// A player made resident inside the recording sits above the hook and
+// keeps the keyboard vector: RECORD writes its source and stays in memory,
+// its hook passing every request on, since the player's chain leads into it.
+TEST(RecorderRecord, AProgramResidentAboveTheHookKeepsRecordInMemory)
+{
+    const std::vector<uint8_t> f1 = test_support::data_file(0, 0xFFFF, {{0x3B00, a}});
+    machine::Machine m(recording("", {}, {machine::dos_file("MACRO.COM"), File{"C:\\F1.KEY", f1}}));
+    m.add_keys({LEARN, F5, b});
+    m.start("RECORD.COM", " F KEYTEST.COM 0");
+    machine::Outcome o = m.run();
+    EXPECT_NE(o.console.find("1 macro recorded"), std::string::npos) << o.console;
+    m.start("RECORD.COM", " G MACRO.COM F1.KEY /D");
+    o = m.run();
+    EXPECT_EQ(o.ending, Ending::stayed_resident) << o.console;
+    EXPECT_NE(o.console.find("A program installed itself above RECORD: RECORD stays in memory.\r\nNo macro recorded.\r\n"),
+              std::string::npos)
+        << o.console;
+    // the chain still works: F1 plays through the player and RECORD's hook
+    m.add_keys({0x3B00, LEARN});
+    m.start("KEYTEST.COM", " 0 0");
+    o = m.run();
+    EXPECT_EQ(o.console, got(a) + got(LEARN));
+}
+
+
+// A player resident below the hook: the keys it plays are what the program
+// receives, and so what RECORD keeps.
+TEST(RecorderRecord, APlayersMacroBelowTheHookIsRecordedAsItsKeystrokes)
+{
+    const std::vector<uint8_t> f1 = test_support::data_file(0, 0xFFFF, {{0x3B00, d, i, r}});
+    machine::Machine m(recording("", {}, {machine::dos_file("MACRO.COM"), File{"C:\\F1.KEY", f1}}));
+    m.start("MACRO.COM", " F1.KEY /D");
+    EXPECT_EQ(m.run().ending, Ending::stayed_resident);
+    m.add_keys({LEARN, F5, 0x3B00, a, LEARN, b});
+    m.start("RECORD.COM", " F" + reads(5));
+    machine::Outcome o = m.run();
+    EXPECT_NE(o.console.find(got(d) + got(i) + got(r) + got(a) + got(b)), std::string::npos) << o.console;
+    EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "dira\r\n")));
+}
+
+
+// DOS refusing each step of writing over an existing source: the old
+// source stays whole, and the recording goes to the next name given (or,
+// when the finished copy cannot take the old name, stays under its own).
+TEST(RecorderRecord, EachRefusedStepKeepsTheOldSourceWhole)
+{
+    const std::string old = "{BREAK}={ON}\r\n{KEY}{F6}{START}y{STOP}\r\n";
+    const std::string appended = old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n");
+    struct Case {
+        uint16_t call;
+        std::string message;
+        bool asks;  // another name; else the copy is left under its own
+    } cases[] = {
+        {0x3C, "Cannot create \"F.SRC\".\r\n", true},
+        {0x3F, "Cannot read \"F.SRC\".\r\n", true},
+        {0x41, "Cannot replace \"F.SRC\".\r\n", true},
+        {0x56, "Cannot replace \"F.SRC\".\r\nThe new source is in \"RECORD.$$$\".\r\n", false},
+    };
+    for (const Case& c : cases) {
+        Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b}, {File{"C:\\F.SRC", {old.begin(), old.end()}}});
+        s.faults = {{.call = c.call, .nth = 1, .kind = FaultKind::fail, .code = 5}};
+        s.input = "G\r";
+        machine::Outcome o = machine::run(s);
+        EXPECT_NE(o.console.find(c.message), std::string::npos) << c.call << o.console;
+        if (c.asks) {
+            EXPECT_EQ(o.exit_code, 0) << c.call;
+            EXPECT_EQ(text_of(o, "C:\\F.SRC"), old) << c.call;
+            EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n"))) << c.call;
+            EXPECT_EQ(o.file("C:\\RECORD.$$$"), nullptr) << c.call;
+        } else {
+            EXPECT_EQ(o.exit_code, 1) << c.call;
+            EXPECT_EQ(text_of(o, "C:\\RECORD.$$$"), appended) << c.call;
+        }
+    }
+}
+
+}  // namespace

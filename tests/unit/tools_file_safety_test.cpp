@@ -1,0 +1,299 @@
+// keyquill and keyquill-compiler as scripts and shells treat them: broken
+// pipes, signals, links, full devices, closed handles, long names, "-",
+// devices as names and the terminal of the overwrite warning. Every file is
+// left as it was or complete, and every failure is a non-zero status.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include "host/fault_injection.hpp"
+#include "program_folder.hpp"
+
+namespace {
+
+using namespace program_folder;
+
+const std::string demo_source =
+    "{BREAK} {ON}\r\n"
+    "{KEY}{F1}  lists the directory\r\n"
+    "{START}dir{ENTER}{STOP}\r\n";
+const std::string demo_data = std::string("\x00\xFF\xFF\x00\x3B\x64\x20\x69\x17\x72\x13\x0D\x1C\x00\x00", 15);
+const std::string demo_back = "{BREAK}={ON}\r\n{KEY}{F1}\r\n{START}dir{ENTER}{STOP}\r\n";
+const std::string bad_source = "{BREAK} {ON}\r\n{KEY}{F1}{START}{XYZ}{STOP}\r\n";
+
+struct Files : ProgramFolder {
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        put("DEMO.SRC", demo_source);
+        put("DEMO.KEY", demo_data);
+        put("BAD.SRC", bad_source);
+    }
+    // keyquill with `args` fails with status 1 and the one line `message`.
+    Outcome expect_failure(const std::string& args, const std::string& message)
+    {
+        Outcome r = run("\"$KEYQUILL\" " + args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "keyquill: " + message + "\n") << args;
+        return r;
+    }
+};
+
+// The reader is gone before the first write: every write meets a closed pipe.
+TEST_F(Files, ABrokenPipeEndsWithAFailureOnlyOnceTheDataFileIsComplete)
+{
+    for (const char* command : {"compile DEMO.SRC P.KEY", "decompile DEMO.KEY", "list DEMO.KEY"}) {
+        Outcome r = run("{ sleep 0.2; \"$KEYQUILL\" " + std::string(command) + "; echo $? > STATUS; } | true");
+        EXPECT_EQ(file("STATUS"), "1\n") << command;
+        EXPECT_EQ(r.err, "") << command;  // quietly
+    }
+    EXPECT_EQ(file("P.KEY"), demo_data);
+}
+
+// A source that never ends (a pipe kept open) holds the compile while the
+// data file is being written; SIGTERM then leaves the old data file and no
+// temporary file behind.
+TEST_F(Files, ACompileStoppedBySigtermLeavesTheOldDataFile)
+{
+    ASSERT_EQ(mkfifo((dir / "SLOW.SRC").c_str(), 0600), 0);
+    put("SLOW.KEY", "old");
+    pid_t child = fork();
+    if (child == 0) {
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0), dup2(null, 1), dup2(null, 2);
+        execl(getenv("KEYQUILL"), "keyquill", "compile", "SLOW.SRC", "SLOW.KEY", nullptr);
+        _exit(127);
+    }
+    int writer = open((dir / "SLOW.SRC").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "{BREAK} {ON}\r\n", 14), 14);
+    // Wait for the temporary file: the compile is under way.
+    for (int i = 0; i < 500 && names().size() < 6; ++i) usleep(10000);
+    EXPECT_EQ(names().size(), 6u) << "no temporary file appeared";
+    kill(child, SIGTERM);
+    int status;
+    waitpid(child, &status, 0);
+    close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(file("SLOW.KEY"), "old");
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "SLOW.KEY", "SLOW.SRC"}));
+}
+
+// A failed compile leaves every name of an existing data file as it was; a
+// sound one replaces the file a symbolic link names and keeps the link.
+TEST_F(Files, LinksToTheDataFileAreNeverWrittenThroughByAFailedCompile)
+{
+    put("PRECIOUS.TXT", "precious");
+    fs::create_symlink("PRECIOUS.TXT", dir / "LINK.KEY");
+    fs::create_hard_link(dir / "PRECIOUS.TXT", dir / "HARD.KEY");
+    for (const char* data : {"LINK.KEY", "HARD.KEY"}) {
+        EXPECT_EQ(run("\"$KEYQUILL\" compile BAD.SRC " + std::string(data)).status, 1) << data;
+        EXPECT_EQ(file("PRECIOUS.TXT"), "precious") << data;
+        EXPECT_EQ(file(data), "precious") << data;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "LINK.KEY"));
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC LINK.KEY").status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "LINK.KEY"));
+    EXPECT_EQ(file("PRECIOUS.TXT"), demo_data);
+    EXPECT_EQ(file("HARD.KEY"), "precious");  // another name of the old file keeps the old bytes
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "HARD.KEY", "LINK.KEY", "PRECIOUS.TXT"}));
+}
+
+TEST_F(Files, ACompileErrorKeepsAnExistingDataFileAsItWas)
+{
+    put("OLD.KEY", demo_data);
+    ASSERT_EQ(chmod((dir / "OLD.KEY").c_str(), 0640), 0);
+    Outcome r = run("\"$KEYQUILL\" compile BAD.SRC OLD.KEY");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Compile unsuccessful."), std::string::npos);
+    EXPECT_EQ(file("OLD.KEY"), demo_data);
+    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" BAD.SRC OLD.KEY", "\r").status, 1);
+    EXPECT_EQ(file("OLD.KEY"), demo_data);
+    // A sound compile replaces it and keeps its permissions.
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC OLD.KEY").status, 0);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "OLD.KEY").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(Files, DecompileOntoItsOwnInputIsRefusedHoweverNamed)
+{
+    fs::create_hard_link(dir / "DEMO.KEY", dir / "HARD.KEY");
+    fs::create_symlink("DEMO.KEY", dir / "SOFT.KEY");
+    fs::create_directory(dir / "SUB");
+    const std::pair<std::string, std::string> cases[] = {
+        {"decompile DEMO.KEY -o DEMO.KEY", "DEMO.KEY: is the same file as DEMO.KEY"},
+        {"decompile DEMO.KEY -o ./SUB/../DEMO.KEY", "./SUB/../DEMO.KEY: is the same file as DEMO.KEY"},
+        {"decompile DEMO.KEY -o HARD.KEY", "HARD.KEY: is the same file as DEMO.KEY"},
+        {"decompile DEMO.KEY -o SOFT.KEY", "SOFT.KEY: is the same file as DEMO.KEY"},
+        {"decompile SOFT.KEY -o DEMO.KEY", "DEMO.KEY: is the same file as SOFT.KEY"},
+        {"decompile - -o DEMO.KEY < DEMO.KEY", "DEMO.KEY: is the same file as standard input"},
+    };
+    for (const auto& [args, message] : cases) {
+        expect_failure(args, message + "; nothing written");
+        EXPECT_EQ(file("DEMO.KEY"), demo_data) << args;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "SOFT.KEY"));
+}
+
+TEST_F(Files, CompileOntoItsOwnSourceGivesTheSameFileMessage)
+{
+    fs::create_symlink("DEMO.SRC", dir / "SOFT.SRC");
+    for (std::string data : {"DEMO.SRC", "SOFT.SRC", "./DEMO.SRC"}) {
+        Outcome r = expect_failure("compile DEMO.SRC " + data, data + ": is the same file as DEMO.SRC; nothing written");
+        EXPECT_EQ(r.out.find("Access denied"), std::string::npos) << data;
+        EXPECT_EQ(file("DEMO.SRC"), demo_source) << data;
+    }
+}
+
+TEST_F(Files, DecompileOutputIsCompleteOrTheOldFileStays)
+{
+    put("OLD.SRC", "old source");
+    setenv(sys::host::fault_variable, "1:enospc", 1);
+    expect_failure("decompile DEMO.KEY -o OLD.SRC", "OLD.SRC: cannot be written: No space left on device");
+    unsetenv(sys::host::fault_variable);
+    EXPECT_EQ(file("OLD.SRC"), "old source");
+    EXPECT_EQ(run("KEYQUILL_HOST_FAULT=1:short=5 \"$KEYQUILL\" decompile DEMO.KEY -o NEW.SRC").status, 1);
+    EXPECT_FALSE(file("NEW.SRC"));
+    expect_failure("decompile DEMO.KEY -o NODIR/NEW.SRC", "NODIR/NEW.SRC: cannot be written: No such file or directory");
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o OLD.SRC").status, 0);
+    EXPECT_EQ(file("OLD.SRC"), demo_back);
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "OLD.SRC"}));
+}
+
+TEST_F(Files, OutputToAFullDeviceOrAClosedHandleIsAFailure)
+{
+    const char* commands[] = {"decompile DEMO.KEY", "list DEMO.KEY", "check DEMO.KEY", "--help", "--version",
+                              "compile DEMO.SRC OUT.KEY"};
+    for (const char* command : commands) {
+        for (const char* redirect : {"> /dev/full", ">&-"}) {
+            Outcome r = run("\"$KEYQUILL\" " + std::string(command) + " " + redirect);
+            EXPECT_EQ(r.status, 1) << command << redirect;
+            std::string reason = *redirect == '>' && redirect[1] == ' ' ? "No space left on device" : "Bad file descriptor";
+            EXPECT_EQ(r.err, "keyquill: standard output: " + reason + "\n") << command << redirect;
+        }
+    }
+    // The compile itself went through: only its report was lost.
+    EXPECT_EQ(file("OUT.KEY"), demo_data);
+    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC OUT2.KEY > /dev/full").status, 1);
+}
+
+TEST_F(Files, ClosedStandardHandlesNeverBecomeTheDataFile)
+{
+    Outcome r = run("\"$KEYQUILL\" compile DEMO.SRC C5.KEY <&- >&- 2>&-");
+    EXPECT_EQ(r.status, 1);  // the report could not be shown
+    EXPECT_EQ(file("C5.KEY"), demo_data);
+    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC C6.KEY <&- >&-").status, 1);
+    EXPECT_EQ(file("C6.KEY"), demo_data);
+}
+
+TEST_F(Files, NamesOfAnyLengthArePrintedWhole)
+{
+    std::string long_name = std::string(200, 'n');
+    Outcome r = run("\"$KEYQUILL\" compile " + long_name + " OUT");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Source file not found:\r\n\"" + long_name + ".SRC\"\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Internal program error."), std::string::npos);
+    put(long_name + ".SRC", demo_source);
+    EXPECT_EQ(run("\"$KEYQUILL\" compile " + long_name + " " + long_name).status, 0);
+    EXPECT_EQ(file(long_name + ".KEY"), demo_data);
+}
+
+// Beside the compiler's own report, what the system said.
+TEST_F(Files, FileFailuresSayWhatHappened)
+{
+    std::string too_long = std::string(300, 'x');
+    fs::create_directory(dir / "FOLDER.KEY");
+    const std::pair<std::string, std::string> compile_cases[] = {
+        {"compile " + too_long + " OUT", too_long + ".SRC: File name too long"},
+        {"compile DEMO.SRC " + too_long, too_long + ".KEY: File name too long"},
+        {"compile FOLDER.KEY OUT", "FOLDER.KEY: Is a directory"},
+        {"compile DEMO.SRC FOLDER.KEY", "FOLDER.KEY: Is a directory"},
+    };
+    for (const auto& [args, reason] : compile_cases)
+        EXPECT_NE(expect_failure(args, reason).out.find("Compile cancelled."), std::string::npos) << args;
+    put("EVEN.KEY", std::string(10, '\0'));
+    put("HUGE.KEY", std::string(70000, '\0'));
+    const std::pair<std::string, std::string> read_cases[] = {
+        {"list FOLDER.KEY", "FOLDER.KEY: Is a directory"},
+        {"check EVEN.KEY", "EVEN.KEY: size of 10 bytes (a data file holds an odd number of 9 to 65,533 bytes)"},
+        {"decompile HUGE.KEY", "HUGE.KEY: size of 70000 bytes (a data file holds an odd number of 9 to 65,533 bytes)"},
+    };
+    for (const auto& [args, reason] : read_cases) expect_failure(args, reason);
+}
+
+TEST_F(Files, DashIsStandardInputAndOutput)
+{
+    EXPECT_EQ(run("\"$KEYQUILL\" check - < DEMO.KEY").out, "standard input: 1 macro(s), no fault\n");
+    EXPECT_EQ(run("\"$KEYQUILL\" list - < DEMO.KEY").out.rfind("Break:       on", 0), 0u);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile - < DEMO.KEY").out, demo_back);
+    Outcome r = run("\"$KEYQUILL\" decompile DEMO.KEY -o -");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, demo_back);
+    EXPECT_FALSE(file("-"));
+    Outcome refused = run("\"$KEYQUILL\" check - < /dev/null");
+    EXPECT_EQ(refused.err, "keyquill: standard input: size of 0 bytes (a data file holds an odd number of 9 to 65,533 bytes)\n");
+    Outcome compile = run("\"$KEYQUILL\" compile - OUT.KEY < DEMO.SRC");
+    EXPECT_EQ(compile.status, 2);
+    EXPECT_FALSE(file("OUT.KEY"));
+    EXPECT_FALSE(file("-.SRC"));
+    EXPECT_EQ(run("\"$KEYQUILL\" -h").out.rfind("Usage: keyquill COMMAND", 0), 0u);
+    EXPECT_EQ(run("\"$KEYQUILL\" list -h").out.rfind("Usage: keyquill list", 0), 0u);
+}
+
+// A device is written as it is named: no ".KEY", no warning, never removed.
+// The failing compile reaches /dev/null through a link of the scratch
+// folder, so that a fault here removes at most the link.
+TEST_F(Files, ADeviceNameIsTakenAsGiven)
+{
+    fs::create_symlink("/dev/null", dir / "NULL");
+    for (const char* program : {"\"$KEYQUILL\" compile", "\"$KEYQUILL_COMPILER\""}) {
+        Outcome r = run(std::string(program) + " DEMO.SRC /dev/null");
+        EXPECT_EQ(r.status, 0) << program;
+        EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << program;
+        EXPECT_EQ(run(std::string(program) + " BAD.SRC NULL").status, 1) << program;
+        EXPECT_TRUE(fs::is_symlink(dir / "NULL")) << program;
+    }
+    EXPECT_FALSE(file("NULL.KEY"));
+    EXPECT_FALSE(fs::exists("/dev/null.KEY"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    // A named pipe, its reader started first: the data file comes through it.
+    ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0600), 0);
+    Outcome piped = run("cat PIPE > GOT & \"$KEYQUILL\" compile DEMO.SRC PIPE; status=$?; wait; exit $status");
+    EXPECT_EQ(piped.status, 0) << piped.out << piped.err;
+    EXPECT_EQ(piped.out.find("WARNING"), std::string::npos);
+    EXPECT_EQ(file("GOT"), demo_data);
+    EXPECT_TRUE(fs::is_fifo(dir / "PIPE"));
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC FOLDER").status, 0);  // an ordinary name still gets ".KEY"
+    EXPECT_EQ(file("FOLDER.KEY"), demo_data);
+}
+
+// Without a terminal nothing waits, and the warning promises no wait.
+TEST_F(Files, WithoutATerminalTheWarningPromisesNoWait)
+{
+    put("OLD.KEY", "old");
+    Outcome r = run("\"$KEYQUILL\" compile DEMO.SRC OLD.KEY");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("WARNING: A file with the same filename\r\nas your data file already exists! File\r\n"
+                         "will be overwritten.\r\n\n"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Press {ENTER}"), std::string::npos);
+    EXPECT_EQ(file("OLD.KEY"), demo_data);
+}
+
+// script(1) gives the program a terminal; its log is the terminal's bytes.
+// The keys come late, once the program waits, so that only the program's
+// own echo (none) could show them.
+TEST_F(Files, OnATerminalTheWarningGoesThereAndTheKeyIsNotEchoed)
+{
+    put("OLD.KEY", "old");
+    Outcome r = run("(sleep 1; printf 'q\\r') | /usr/bin/script -qec \"'$KEYQUILL' compile DEMO.SRC OLD.KEY > LOG\" /dev/null");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Press {ENTER} to"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('q'), std::string::npos) << r.out;
+    EXPECT_EQ(file("LOG")->find("WARNING"), std::string::npos) << *file("LOG");
+    EXPECT_NE(file("LOG")->find("Compile complete."), std::string::npos) << *file("LOG");
+    EXPECT_EQ(file("OLD.KEY"), demo_data);
+}
+
+}  // namespace
