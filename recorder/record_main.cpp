@@ -4,7 +4,7 @@
 // another name for as long as writing fails.
 #include "compiler/driver_command_tail.hpp"
 #include "dos/requests.hpp"
-#include "dos/far.hpp"
+#include "dos/cpu.hpp"
 #include "dos/psp.hpp"
 #include "recorder/comspec.hpp"
 #include "recorder/defined_keys.hpp"
