@@ -10,7 +10,6 @@
 #include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
 
-#define STATE(field) %cs:resident_state+RS_##field
 #define BREAK_VECTOR (0x1B * 4)
 #define DF_HIGH 0x04    /* the direction flag, in the flags word's high byte */
 
@@ -21,13 +20,13 @@
 keyboard_filter:
     sti
     // 0 or 1 ready or off, 2 playing, 4 and up detached
-    cmpb $FLAG_PLAYING, STATE(STATE_FLAGS)
+    cmpb $FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jae not_ready
     testb %ah, %ah
     jnz other_function
-    movb %ah, STATE(REMEMBERED_FUNCTION)
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
-    lcallw *STATE(PREVIOUS_KEYBOARD)
+    lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al             // ordinary typing leaves at once
     jb control_key
 as_read:
@@ -35,29 +34,29 @@ as_read:
 
 not_ready:
     ja pass_through             // detached
-    movb %ah, STATE(REMEMBERED_FUNCTION)
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushw %ds
     pushw %bx
     movb %ah, %bl
     andb $0xFE, %bl             // 0 or 1
     jz 1f
-    cmpb STATE(ENHANCED), %bl   // 10h and 11h, with the switch, as 0 and 1
+    cmpb %cs:STATE(ENHANCED), %bl   // 10h and 11h, with the switch, as 0 and 1
     je 1f
     popw %bx
     popw %ds
 pass_through:
-    ljmpw *STATE(PREVIOUS_KEYBOARD)
+    ljmpw *%cs:STATE(PREVIOUS_KEYBOARD)
 1:  jmp served
 
 other_function:                 // 10h with the switch: the switch's value
-    cmpb %ah, STATE(ENHANCED)
+    cmpb %ah, %cs:STATE(ENHANCED)
     jne pass_through
     // read with 10h; a key is looked up as function 0 gives it (a grey
     // key's E0h as 00h, the keypad's Enter with the main Enter's scan
     // code), yet a key that starts nothing goes back as 10h gave it
-    movb %ah, STATE(REMEMBERED_FUNCTION)
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
-    lcallw *STATE(PREVIOUS_KEYBOARD)
+    lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al
     jb 5f
     cmpb $0xE0, %al
@@ -73,12 +72,12 @@ other_function:                 // 10h with the switch: the switch's value
     jmp look_up
 
 toggle:
-    xorb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
+    xorb $FLAG_MACROS_OFF, %cs:STATE(STATE_FLAGS)
     popw %cx
     popw %bx
     popw %ds                    // the same read waits for the next key
 serve_again:                    // the request again, with its function
-    movb STATE(REMEMBERED_FUNCTION), %ah
+    movb %cs:STATE(REMEMBERED_FUNCTION), %ah
     jmp keyboard_filter
 
 not_found:                      // the key goes to the program as it was read
@@ -107,7 +106,7 @@ look_up:                        // AX: the key word, DF set if it was changed
     movw %cs, %cx               // the player's own segment
     cmpw %cx, %bx
     je not_found
-    ldsw STATE(PLAYBACK_CURSOR), %bx    // for DS: the data block segment
+    ldsw %cs:STATE(PLAYBACK_CURSOR), %bx    // for DS: the data block segment
     movw $BLOCK_REGION, %bx     // the words before it reached through BX: a byte less each
     cmpw BLOCK_TOGGLE-BLOCK_REGION(%bx), %ax  // the toggle key word, tested first
     je toggle
@@ -121,20 +120,20 @@ look_up:                        // AX: the key word, DF set if it was changed
 6:  jcxz not_found
     cmpw %ax, (%bx)             // only a declaration's first word is compared
     jne 5b
-    movw STATE(OPTIONS), %cx    // CL the options, CH the state flags
+    movw %cs:STATE(OPTIONS), %cx    // CL the options, CH the state flags
     testb $FLAG_MACROS_OFF, %ch
     jnz not_found
     // start the macro at BX; the key is no longer needed
-    movw %bx, STATE(PLAYBACK_CURSOR)
-    orb $FLAG_PLAYING, STATE(STATE_FLAGS)
+    movw %bx, %cs:STATE(PLAYBACK_CURSOR)
+    orb $FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     xorw %ax, %ax
     cli
     movw %ax, %ds
     testb $DATA_FILE_OPTION_BREAK_OFF, %cl  // {BREAK}={OFF}: the vector stays
     movw BREAK_VECTOR, %ax      // the moves keep the test's flags
-    movw %ax, STATE(PREVIOUS_BREAK)
+    movw %ax, %cs:STATE(PREVIOUS_BREAK)
     movw BREAK_VECTOR+2, %ax
-    movw %ax, STATE(PREVIOUS_BREAK)+2
+    movw %ax, %cs:STATE(PREVIOUS_BREAK)+2
     jnz 7f
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2
@@ -144,7 +143,7 @@ look_up:                        // AX: the key word, DF set if it was changed
     xchgw %ax, %cx
     popw %cx
 served:                         // AH: the function, bit 0 set for a check
-    ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
+    ldsw %cs:STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
     // the next word, at cursor+2, lies past the region (its last macro
     // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
     cmpw BLOCK_LENGTH, %bx
@@ -157,7 +156,7 @@ served:                         // AH: the function, bit 0 set for a check
     popw %ds
     jnc 3f
     lretw $2                    // ZF clear, interrupts on; the saved flags dropped
-3:  addw $2, STATE(PLAYBACK_CURSOR)
+3:  addw $2, %cs:STATE(PLAYBACK_CURSOR)
     iretw                       // the caller's own flags
 
 end_of_macro:
@@ -176,7 +175,7 @@ end_of_macro:
     jne 12f
     int $0x1B
 12: sti
-    andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
+    andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jmp serve_again
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
@@ -187,14 +186,14 @@ end_of_macro:
     .globl break_handler
 break_handler:
     cli
-    andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
-    movw %ax, STATE(BREAK_SCRATCH)
-    movw %ds, STATE(BREAK_SCRATCH)+2
+    andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
+    movw %ax, %cs:STATE(BREAK_SCRATCH)
+    movw %ds, %cs:STATE(BREAK_SCRATCH)+2
     xorw %ax, %ax
     movw %ax, %ds
-    movw STATE(PREVIOUS_BREAK), %ax
+    movw %cs:STATE(PREVIOUS_BREAK), %ax
     movw %ax, BREAK_VECTOR
-    movw STATE(PREVIOUS_BREAK)+2, %ax
+    movw %cs:STATE(PREVIOUS_BREAK)+2, %ax
     movw %ax, BREAK_VECTOR+2
-    ldsw STATE(BREAK_SCRATCH), %ax      // AX, then DS after it
+    ldsw %cs:STATE(BREAK_SCRATCH), %ax      // AX, then DS after it
     iretw
