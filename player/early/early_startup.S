@@ -36,12 +36,13 @@ _start:                         // any processor from the 8086 on; DS = ES = SS 
     dos1_terminate              // no 4Ch before DOS 2
 
 version_ok:
+    movb $PLAYBACK_FUNCTIONS, STATE(PLAYBACK_MASK)
     call rewrite_tail           // BX: the second word
     jc bad_parameters
     movb $'e', %al
     call is_switch
     jne program_word
-    movb $ENHANCED_FUNCTIONS, STATE(ENHANCED)
+    movw $(ENHANCED_PLAYBACK << 8 | ENHANCED_FUNCTIONS), STATE(ENHANCED)  // ORDER: the mask follows
     call next_word              // the word after the switch stands in for the second
     jc bad_parameters
 program_word:                   // BX: the program name's (or the resident switch's) position

@@ -31,6 +31,11 @@
 #define RS_PROGRAM_NAME         44
 /* The enhanced-keyboard switch: ENHANCED_FUNCTIONS when on, else 0. */
 #define RS_ENHANCED             46
+/* The functions served while a macro plays are those with no bit of this
+   mask set: PLAYBACK_FUNCTIONS, or with the switch ENHANCED_PLAYBACK
+   (10h and 11h as well). ORDER: start-up writes it with RS_ENHANCED as
+   one word. */
+#define RS_PLAYBACK_MASK        47
 /* 256 bits, one per scan code: set for the toggle key's and for every
    declaration's first word as the lookup meets them. A clear bit lets the
    filter deliver a control key without the scan. Bit s is bit s mod 8 of
@@ -55,6 +60,8 @@
 /* With the enhanced-keyboard switch, 10h and 11h are served as 0 and 1:
    the function with this bit cleared. */
 #define ENHANCED_FUNCTIONS  0x10
+#define PLAYBACK_FUNCTIONS  0xFE    /* 0 and 1 */
+#define ENHANCED_PLAYBACK   0xEE    /* 0, 1, 10h and 11h */
 
 /* unload flags */
 #define UNLOAD_KEYBOARD_BACK  0x01  /* the 16h vector has been put back */
