@@ -32,6 +32,35 @@ keyboard_filter:                // AH: the function; the caller's frame on its s
 as_read:                        // AX: the key for the caller; the caller's frame
     iretw
 
+other_function:                 // AH: a function other than 0; the caller's frame
+    cmpb %ah, %cs:STATE(ENHANCED)   // 10h with the switch: the switch's value
+    jne pass_through
+    // read with 10h; a key is looked up as function 0 gives it (a grey
+    // key's E0h as 00h, the keypad's Enter with the main Enter's scan
+    // code), yet a key that starts nothing goes back as 10h gave it
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
+    pushfw
+    lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
+    cmpb $0x1C, %al
+    jb enhanced_control_key
+    cmpb $0xE0, %al
+    jne as_read
+    testb %ah, %ah
+    jz as_read                  // the character E0h itself
+    movb $0, %al
+    jmp changed_key
+enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch
+    cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
+    jne control_key
+    movb $0x1C, %ah
+changed_key:                    // AX: the key in its function-0 form
+    std                         // marks the change; the interrupt return clears it
+    pushw %ds
+    pushw %bx
+    pushw %cx
+    jmp look_up
+
+
 control_key:                    // AX: the key word as function 0 gives it; the caller's frame
     pushw %ds
     pushw %bx
@@ -169,36 +198,6 @@ break_handler_gone:
     sti
     andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jmp serve_again
-
-other_function:                 // AH: a function other than 0; the caller's frame
-    cmpb %ah, %cs:STATE(ENHANCED)   // 10h with the switch: the switch's value
-    jne pass_through
-    // read with 10h; a key is looked up as function 0 gives it (a grey
-    // key's E0h as 00h, the keypad's Enter with the main Enter's scan
-    // code), yet a key that starts nothing goes back as 10h gave it
-    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
-    pushfw
-    lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
-    cmpb $0x1C, %al
-    jb enhanced_control_key
-    cmpb $0xE0, %al
-    jne enhanced_as_read
-    testb %ah, %ah
-    jz enhanced_as_read         // the character E0h itself
-    movb $0, %al
-    jmp changed_key
-enhanced_as_read:               // AX: the key for the caller; the caller's frame
-    iretw
-enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch
-    cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
-    jne control_key
-    movb $0x1C, %ah
-changed_key:                    // AX: the key in its function-0 form
-    std                         // marks the change; the interrupt return clears it
-    pushw %ds
-    pushw %bx
-    pushw %cx
-    jmp look_up
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
     // macro and put the previous break handler back, without a test.
