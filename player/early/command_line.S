@@ -68,7 +68,7 @@ cr_position:                    // -> DX; AX changes
     ret
 
     // Leaves the data file name at DATA_FILE_NAME, zero-terminated; BX: the
-    // second word's position, CF set when the line lacks two words. DX:
+    // second word's position, ZF set when the line lacks two words. DX:
     // the CR's position. AX CX SI DI change.
     .globl rewrite_tail
 rewrite_tail:
@@ -103,11 +103,11 @@ rewrite_tail:
     movw %bx, %si
     leaw 4(%bx), %di
     call move_text
-    movw default_extension, %ax
-    movw %ax, (%bx)
-    movw default_extension+2, %ax
-    movw %ax, 2(%bx)
-    addw $4, %bx
+    movw $default_extension, %si
+    movw %bx, %di
+    movsw
+    movsw
+    movw %di, %bx
     addw $4, %dx
 name_ended:                     // BX: the blank after the name; DX: the CR's position
     movb $0, (%bx)
@@ -118,11 +118,9 @@ name_ended:                     // BX: the blank after the name; DX: the CR's po
     // blanks were closed up, so the CR follows directly)
     incw %bx
     cmpw %dx, %bx
-    je no_two_words
-    clc
     ret
-no_two_words:
-    stc
+no_two_words:                   // -> ZF set
+    xorw %cx, %cx
     ret
 
     // SI: the first byte kept; DI: where it goes (at or left of SI). Moves
@@ -134,7 +132,7 @@ close_up:                       // AX CX SI DI change
     subw %ax, %dx
     ret
 
-    // BX: a word's position -> BX at the next word's, CF set when only
+    // BX: a word's position -> BX at the next word's, ZF set when only
     // blanks (or nothing) follow it. DX: the CR's position; SI changes.
     .globl next_word
 next_word:
@@ -144,8 +142,6 @@ next_word:
     call skip_blanks
     movw %si, %bx
     cmpw %si, %dx
-    je no_two_words
-    clc
     ret
 
     // BX: a word's position; AL: a switch letter in lower case -> ZF set

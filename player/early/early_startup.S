@@ -8,7 +8,6 @@
 #include "dos/requests.inc"
 
 #define DATA_FILE_NAME 0x82     // in the rewritten command tail
-#define TAIL_AREA 0x80
 #define PSP_ENVIRONMENT 0x2C
 #define PSP_FCB1 0x5C
 #define PSP_FCB2 0x6C
@@ -38,13 +37,13 @@ _start:                         // any processor from the 8086 on; DS = ES = SS 
 version_ok:
     movb $PLAYBACK_FUNCTIONS, STATE(PLAYBACK_MASK)
     call rewrite_tail           // BX: the second word
-    jc bad_parameters
+    jz bad_parameters
     movb $'e', %al
     call is_switch
     jne program_word
     movw $(ENHANCED_PLAYBACK << 8 | ENHANCED_FUNCTIONS), STATE(ENHANCED)  // ORDER: the mask follows
     call next_word              // the word after the switch stands in for the second
-    jc bad_parameters
+    jz bad_parameters
 program_word:                   // BX: the program name's (or the resident switch's) position
     movw %bx, STATE(PROGRAM_NAME)
     dos_open 0, $DATA_FILE_NAME
@@ -54,12 +53,12 @@ program_word:                   // BX: the program name's (or the resident switc
     jc data_file_error
     testw %dx, %dx
     jnz too_big
-    testb $1, %al
+    movw %ax, %si
+    shrw %ax                    // CF: an odd size; ZF: 1 byte
+    jnc invalid
     jz invalid
-    cmpw $1, %ax
-    je invalid
-    pushw %bx
-    pushw %ax
+    pushw %bx                   // the handle, for the steps after the shrink
+    pushw %si
     // The program name and the child command tail, and the request that
     // runs the program, are made here: nothing after the shrink needs the
     // tail's words again, and this code need not stay resident.
@@ -80,19 +79,10 @@ execution_mode:
     movw $PSP_FCB2, %ax
     call store_far
     popw %si                    // the size
-    popw %bx                    // the handle; the stack is empty again
     jmp continue_startup
 
-store_far:                      // AX: an offset in the player's segment -> stored at DI with the segment
-    stosw
-    movw %cs, %ax
-    stosw
-    ret
-
-data_file_error:                // AX: DOS's error code
-    movw $DATA_FILE_NAME, %si
-    call file_error
-    jmp plain_end
+data_file_error:                // AX: DOS's error code; no data block is held yet
+    jmp load_failure
 too_big:
     movb $message_data_file_too_big, %al
     jmp early_failure
@@ -101,9 +91,8 @@ invalid:
     jmp early_failure
 bad_parameters:
     movb $message_bad_parameters, %al
-early_failure:                  // AL: the message
-    call report
-    jmp plain_end
+early_failure:                  // AL: the message; no data block is held yet
+    jmp report_and_end
 
     // The texts of the messages in player/messages.def that only the
     // early start-up raises: they lie beyond the kept part. ";" ends a

@@ -15,11 +15,10 @@
     .section .text.run_program, "ax"
     .globl run_program
     .globl after_execute
-run_program:                    // DS = ES = SS = the player's segment
+run_program:                    // DS = ES = SS = the player's segment, SP at the stack's top
     movw $STATE(EXECUTE_BLOCK), %bx
     movw STATE(PROGRAM_NAME), %dx
     orb $UNLOAD_IN_PROGRAM, STATE(UNLOAD_FLAGS)
-    movw $stack_top, %sp
     dos_execute
 after_execute:                  // CF: the load failed, AX DOS's error code; nothing else is known
     cli
@@ -30,13 +29,11 @@ after_execute:                  // CF: the load failed, AX DOS's error code; not
     movw %bx, %ds
     movw %bx, %es
     cld
-    jc program_ended
-    xorw %ax, %ax
-program_ended:                  // AX: 4B00h's error code, or 0 after the program ran
+    pushfw
     andb $~UNLOAD_IN_PROGRAM, STATE(UNLOAD_FLAGS)
+    popfw
+    jnc unload_sequence         // the program ran
     // A load the critical-error wrapper aborted ends without a message.
-    testw %ax, %ax
-    jz unload_sequence
     testb $UNLOAD_LOAD_ABORTED, STATE(UNLOAD_FLAGS)
     jnz unload_sequence
     movw STATE(PROGRAM_NAME), %si

@@ -15,8 +15,7 @@
     .arch i8086
     .section .text.continue_startup, "ax"
     .globl continue_startup
-continue_startup:               // BX: the data file's handle; SI: its size (odd, 3 to 65,535); DS = ES = SS = the player's segment, DF clear
-    pushw %bx
+continue_startup:               // SI: the data file's size (odd, 3 to 65,535); its handle the stack's one word; DS = ES = SS = the player's segment, DF clear
     // the player's own block (ES) shrinks to the kept part
     dos_resize $shrink_paragraphs
     jc memory_failure
@@ -28,11 +27,6 @@ continue_startup:               // BX: the data file's handle; SI: its size (odd
     dos_allocate
     jc memory_failure
     movw %ax, STATE(DATA_SEGMENT)
-    movw %ax, %es
-    leaw -3(%si), %ax
-    movw %ax, %es:BLOCK_LENGTH
-    pushw %ds
-    popw %es
     popw %bx
     // options byte into the state, the rest into the block from its byte 2
     dos_move_pointer 0, 0
@@ -42,6 +36,8 @@ continue_startup:               // BX: the data file's handle; SI: its size (odd
     leaw -1(%si), %cx
     movw $BLOCK_TOGGLE, %dx
     movw STATE(DATA_SEGMENT), %ds
+    leaw -3(%si), %ax
+    movw %ax, BLOCK_LENGTH
     dos_read
     pushw %cs
     popw %ds
@@ -54,13 +50,19 @@ continue_startup:               // BX: the data file's handle; SI: its size (odd
 
     // From reading the keyboard vector to hooking all three, nothing may
     // slip in between: no interrupts.
-    xorw %ax, %ax
-    movw %ax, %es
     cli
-    movw %es:KEYBOARD_VECTOR, %ax
-    movw %ax, STATE(PREVIOUS_KEYBOARD)
-    movw %es:KEYBOARD_VECTOR+2, %ax
-    movw %ax, STATE(PREVIOUS_KEYBOARD)+2
+    xorw %ax, %ax
+    movw %ax, %ds               // the vector table, to the state (ES)
+    movw $KEYBOARD_VECTOR, %si
+    movw $STATE(PREVIOUS_KEYBOARD), %di
+    movsw
+    movsw
+    movw $CRITICAL_VECTOR, %si
+    movw $STATE(PREVIOUS_CRITICAL), %di
+    movsw
+    movsw
+    pushw %cs
+    popw %ds
     // already installed? Only with {BREAK}={ON} or when staying resident
     movb STATE(OPTIONS), %al
     andb $DATA_FILE_OPTION_BREAK_OFF | DATA_FILE_OPTION_STAY_RESIDENT, %al
@@ -80,21 +82,22 @@ continue_startup:               // BX: the data file's handle; SI: its size (odd
     pushw %ds
     popw %es
     movb $message_already_installed, %al
+    // on into report_and_end
+    .globl report_and_end
+report_and_end:                 // AL: a message without a name; the data block released if held
     call report
     jmp release_and_end
-hook:                           // interrupts off; PREVIOUS_KEYBOARD holds the 16h vector
+hook:                           // interrupts off; the previous handlers saved
     xorw %ax, %ax
     movw %ax, %es
-    movw %es:CRITICAL_VECTOR, %ax
-    movw %ax, STATE(PREVIOUS_CRITICAL)
-    movw %es:CRITICAL_VECTOR+2, %ax
-    movw %ax, STATE(PREVIOUS_CRITICAL)+2
-    movw $keyboard_filter, %es:KEYBOARD_VECTOR
-    movw %cs, %es:KEYBOARD_VECTOR+2
-    movw $unload_entry, %es:CTRL_C_VECTOR
-    movw %cs, %es:CTRL_C_VECTOR+2
-    movw $critical_error_wrapper, %es:CRITICAL_VECTOR
-    movw %cs, %es:CRITICAL_VECTOR+2
+    movw $KEYBOARD_VECTOR, %di
+    movw $keyboard_filter, %ax
+    call store_far
+    movw $CTRL_C_VECTOR, %di    // ORDER: 24h's entry follows 23h's
+    movw $unload_entry, %ax
+    call store_far
+    movw $critical_error_wrapper, %ax
+    call store_far
     sti
     pushw %ds
     popw %es
@@ -112,7 +115,8 @@ memory_failure:                 // AX: DOS's error code
     call memory_error
     jmp plain_end
 
-load_failure:                   // AX: DOS's error code; DS = the player's segment
+    .globl load_failure
+load_failure:                   // AX: DOS's error code from a data file request; the data block released if held
     movw $DATA_FILE_NAME, %si
     call file_error
     jmp release_and_end
@@ -120,7 +124,7 @@ load_failure:                   // AX: DOS's error code; DS = the player's segme
     // The key map: the toggle key's scan code and that of every word the
     // lookup would compare, met exactly as the lookup meets them (bounded
     // by the length word, so a region without its final 0 word ends it).
-build_key_map:                  // DS = ES = the player's segment, the block loaded; AX BX CX DX SI change
+build_key_map:                  // DS = ES = the player's segment, the block loaded; AX BX CX SI change
     pushw %ds
     movw STATE(DATA_SEGMENT), %ds
     movb BLOCK_TOGGLE+1, %al
@@ -142,15 +146,23 @@ key_map_done:
     popw %ds
     ret
 
-mark_scan_code:                 // AL: a scan code -> its bit set in the map; BX DX change
-    movb %al, %bl
-    movb %cl, %dh
-    movb $3, %cl
-    shrb %cl, %bl
-    xorb %bh, %bh
+mark_scan_code:                 // AL: a scan code -> its bit set in the map, as the filter tests it; BX changes
+    pushw %cx
     movb %al, %cl
-    movb $1, %dl
-    rolb %cl, %dl               // by the scan code: a rotation repeats every 8
-    orb %dl, %cs:STATE(KEY_MAP)(%bx)
-    movb %dh, %cl
+    movb $1, %ch
+    rolb %cl, %ch               // bit (scan mod 8): a rotation repeats every 8
+    movb %cl, %bh
+    movb $11, %cl
+    shrw %cl, %bx               // scan / 8, from BH
+    orb %ch, %cs:STATE(KEY_MAP)(%bx)
+    popw %cx
+    ret
+
+    // AX: an offset in the player's segment -> stored at ES:DI with the
+    // segment after it (a far address); DI moves on past it.
+    .globl store_far
+store_far:
+    stosw
+    movw %cs, %ax
+    stosw
     ret
