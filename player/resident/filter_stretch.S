@@ -9,6 +9,7 @@
 // since the break handler may strike between any two.
 #include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
+#include "player/resident/key_map.inc"
 
 #define BREAK_VECTOR (0x1B * 4)
 #define DF_HIGH 0x04    /* the direction flag, in the flags word's high byte */
@@ -68,11 +69,7 @@ control_key:                    // AX: the key word as function 0 gives it; the 
     // A scan code whose bit is clear in the key map starts nothing and is
     // not the toggle key: the key goes back without the scan.
     movb %ah, %cl
-    movb $1, %ch
-    rolb %cl, %ch               // bit (scan mod 8): a rotation repeats every 8
-    movb %cl, %bh
-    movb $11, %cl
-    shrw %cl, %bx               // scan / 8, from BH
+    key_map_bit
     testb %ch, %cs:STATE(KEY_MAP)(%bx)
     jz key_back
     cld

@@ -3,6 +3,7 @@
 // the early start-up (player/early/) jumps here with its frames dropped.
 #include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
+#include "player/resident/key_map.inc"
 #include "player/resident/message_numbers.h"
 #include "dos/requests.inc"
 
@@ -149,11 +150,7 @@ key_map_done:
 mark_scan_code:                 // AL: a scan code -> its bit set in the map, as the filter tests it; BX changes
     pushw %cx
     movb %al, %cl
-    movb $1, %ch
-    rolb %cl, %ch               // bit (scan mod 8): a rotation repeats every 8
-    movb %cl, %bh
-    movb $11, %cl
-    shrw %cl, %bx               // scan / 8, from BH
+    key_map_bit
     orb %ch, %cs:STATE(KEY_MAP)(%bx)
     popw %cx
     ret
