@@ -33,6 +33,19 @@ keyboard_filter:                // AH: the function; the caller's frame on its s
 as_read:                        // AX: the key for the caller; the caller's frame
     iretw
 
+pass_through:                   // the caller's registers and frame untouched
+    ljmpw *%cs:STATE(PREVIOUS_KEYBOARD)
+
+
+not_ready:                      // playing (ZF set) or detached; AH: the function
+    ja pass_through             // detached
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
+    testb %ah, %cs:STATE(PLAYBACK_MASK)     // 0 and 1; with the switch 10h and 11h as well
+    jnz pass_through
+    pushw %ds
+    pushw %bx
+    jmp served
+
 other_function:                 // AH: a function other than 0; the caller's frame
     cmpb %ah, %cs:STATE(ENHANCED)   // 10h with the switch: the switch's value
     jne pass_through
@@ -146,16 +159,6 @@ serve_again:                    // the request again, with its function
     movb %cs:STATE(REMEMBERED_FUNCTION), %ah
     jmp keyboard_filter
 
-pass_through:                   // the caller's registers and frame untouched
-    ljmpw *%cs:STATE(PREVIOUS_KEYBOARD)
-
-not_ready:                      // playing (ZF set) or detached; AH: the function
-    ja pass_through             // detached
-    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
-    testb %ah, %cs:STATE(PLAYBACK_MASK)     // 0 and 1; with the switch 10h and 11h as well
-    jnz pass_through
-    pushw %ds
-    pushw %bx
 served:                         // AH: the function, bit 0 set for a check; BX DS pushed
     ldsw %cs:STATE(PLAYBACK_CURSOR), %bx    // ORDER: the cursor, and the data block segment after it
     // the next word, at cursor+2, lies past the region (its last macro
