@@ -36,12 +36,12 @@ skip_word:                      // SI: a position; DX: the CR's -> SI at the fir
     je skip_done
     incw %si
     jmp skip_word
-skip_done:
+skip_done:                      // SI: where the skip stopped
     ret
 
     // SI: the first byte to move; DX: the last (the CR); DI: where the
     // first goes, left or right of SI. CX SI DI change.
-move_text:
+move_text:                      // SI DX DI as above; DS = ES, DF clear (set and cleared again within)
     movw %dx, %cx
     subw %si, %cx
     incw %cx
@@ -71,7 +71,7 @@ cr_position:                    // -> DX; AX changes
     // second word's position, ZF set when the line lacks two words. DX:
     // the CR's position. AX CX SI DI change.
     .globl rewrite_tail
-rewrite_tail:
+rewrite_tail:                   // the tail as DOS left it at 80h
     movb TAIL_LENGTH, %al
     cmpb $2, %al
     jb no_two_words
@@ -135,7 +135,7 @@ close_up:                       // AX CX SI DI change
     // BX: a word's position -> BX at the next word's, ZF set when only
     // blanks (or nothing) follow it. DX: the CR's position; SI changes.
     .globl next_word
-next_word:
+next_word:                      // BX as above; the tail rewritten
     call cr_position
     movw %bx, %si
     call skip_word
@@ -147,20 +147,20 @@ next_word:
     // BX: a word's position; AL: a switch letter in lower case -> ZF set
     // when the word starts with "/" and that letter in either case. AH changes.
     .globl is_switch
-is_switch:
+is_switch:                      // BX AL as above
     cmpb $'/', (%bx)
     jne switch_tested
     movb 1(%bx), %ah
     orb $0x20, %ah
     cmpb %al, %ah
-switch_tested:
+switch_tested:                  // ZF: the switch
     ret
 
     // BX: the program name's position. Ends the name with a zero byte and
     // builds the child command tail (length byte, text, CR) behind it;
     // BX: that length byte's position. AX CX DX SI DI change.
     .globl split_program
-split_program:
+split_program:                  // BX as above; the tail rewritten
     call cr_position
     movw %bx, %si
     call skip_word

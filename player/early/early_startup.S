@@ -34,7 +34,7 @@ _start:                         // any processor from the 8086 on; DS = ES = SS 
     call report
     dos1_terminate              // no 4Ch before DOS 2
 
-version_ok:
+version_ok:                     // DOS 2 or later; DS = ES = SS = the player's segment, DF clear
     movb $PLAYBACK_FUNCTIONS, STATE(PLAYBACK_MASK)
     call rewrite_tail           // BX: the second word
     jz bad_parameters
@@ -67,7 +67,7 @@ program_word:                   // BX: the program name's (or the resident switc
     call is_switch
     jne execution_mode
     movb $DATA_FILE_OPTION_STAY_RESIDENT, STATE(SWITCHES)
-execution_mode:
+execution_mode:                 // the handle and size pushed; SWITCHES set
     call split_program          // BX: the child tail
     movw $STATE(EXECUTE_BLOCK), %di
     movw PSP_ENVIRONMENT, %ax
@@ -83,13 +83,13 @@ execution_mode:
 
 data_file_error:                // AX: DOS's error code; no data block is held yet
     jmp load_failure
-too_big:
+too_big:                        // a size of 64 KB or more
     movb $message_data_file_too_big, %al
     jmp early_failure
-invalid:
+invalid:                        // an even size, or 1
     movb $message_data_file_invalid, %al
     jmp early_failure
-bad_parameters:
+bad_parameters:                 // the line lacks two words
     movb $message_bad_parameters, %al
 early_failure:                  // AL: the message; no data block is held yet
     jmp report_and_end

@@ -36,7 +36,7 @@ answer_with_bp:                 // BP pushed; AL: the answer
     popw %bp
 answer:                         // AL: the answer for DOS
     iretw
-no_fail_answer:
+no_fail_answer:                 // AL: terminate, for the player's own load on a DOS without fail; BP pushed
     // DOS 2.x and 3.0 offer no fail, and terminate would end the player
     // with exit code 0: return to the player as if 4B00h had failed (which
     // DOS allows a handler; its next call above 0Ch resets DOS's state).

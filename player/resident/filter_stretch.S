@@ -126,7 +126,7 @@ macro_start:                    // BX: the macro key word's place; CX BX DS push
     jnz break_vector_set
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2
-break_vector_set:
+break_vector_set:               // interrupts off; CX BX DS pushed, CX the options word
     sti
     // served as a read (AH from CH, 0): the macro key itself is never delivered
     xchgw %ax, %cx
@@ -142,7 +142,7 @@ not_found:                      // AX: the key as looked up, DF set if it was ch
     jnz keypad_enter_back
     movb $0xE0, %al
     jmp key_back
-keypad_enter_back:
+keypad_enter_back:              // AX: the keypad Enter in its function-0 form; CX BX DS pushed
     movb $0xE0, %ah
 key_back:                       // AX: the key as read; CX BX DS pushed
     popw %cx
@@ -194,7 +194,7 @@ break_vector_tested:            // ZF: the vector is the break handler
     popw %ds
     jne break_handler_gone
     int $0x1B
-break_handler_gone:
+break_handler_gone:             // interrupts off; the vector is no longer the break handler
     sti
     andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jmp serve_again

@@ -13,19 +13,19 @@
 
     // DX: a "$"-terminated text.
     .globl print_text
-print_text:
+print_text:                     // DX: the text -> AX changes
     dos_print_string
     ret
 
     // DL: a character.
-print_char:
+print_char:                     // DL: the character -> AX changes
     dos_print_char
     ret
 
     // SI: a name. A quote, the name up to its zero byte and a closing quote
     // with the line end; CF set when no zero byte lies within the first 128
     // characters (only the opening quote is printed then).
-print_name:
+print_name:                     // SI: the name -> CF as above; AX CX DX SI DI change
     movb $'"', %dl
     call print_char
     movw %si, %di
@@ -41,7 +41,7 @@ name_character:                 // SI: the next character of a terminated name
     movb %al, %dl
     call print_char
     jmp name_character
-name_closed:
+name_closed:                    // the name printed; its closing quote and line end follow
     movw $quote_line_end, %dx
     call print_text             // DOS 09h leaves CF clear
     clc
@@ -54,7 +54,7 @@ name_done:                      // CF: the name lacked its zero byte
     // Sets bit 7 of the exit-code byte, prints the text, the name in quotes
     // where the message names a file, and a blank line. Always returns.
     .globl report
-report:
+report:                         // AL: the message number; SI: a name or anything
     orb $0x80, STATE(EXIT_CODE)
     movb %al, %cl
     cbw
@@ -79,7 +79,7 @@ print_line_end:                 // prints CR LF
 
     // AX: DOS's error code from a file request; SI: the file's name.
     .globl file_error
-file_error:
+file_error:                     // AX: DOS's error code; SI: the name
     movb $message_disk_error, %bl
     subw $2, %ax
     cmpw $3, %ax
@@ -94,7 +94,7 @@ file_error_messages:            // for DOS codes 2, 3, 4 and 5
 
     // AX: DOS's error code from a memory request.
     .globl memory_error
-memory_error:
+memory_error:                   // AX: DOS's error code
     cmpw $8, %ax
     movb $message_insufficient_memory, %al
     je report
@@ -103,7 +103,7 @@ memory_error:
 
     // Terminates with exit-code byte OR options byte. Does not return.
     .globl plain_end
-plain_end:
+plain_end:                      // DS: the player's segment
     movw STATE(EXIT_CODE), %ax  // ORDER: the options byte follows the exit-code byte
     orb %ah, %al
     dos_terminate

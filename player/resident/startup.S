@@ -143,7 +143,7 @@ next_declaration:               // SI: a declaration's first word; CX: words lef
     movb 1(%si), %al
     call mark_scan_code
     jmp pass_declaration
-key_map_done:
+key_map_done:                   // the map holds every first word met; DS pushed
     popw %ds
     ret
 
@@ -158,7 +158,7 @@ mark_scan_code:                 // AL: a scan code -> its bit set in the map, as
     // AX: an offset in the player's segment -> stored at ES:DI with the
     // segment after it (a far address); DI moves on past it.
     .globl store_far
-store_far:
+store_far:                      // AX: the offset; ES:DI: the cell -> AX changes
     stosw
     movw %cs, %ax
     stosw

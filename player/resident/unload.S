@@ -31,7 +31,7 @@ unload_entry:                   // any registers; DOS's frame on any stack, drop
     cld
     // on into unload_sequence, which the linker script places right here
     .globl unload_entry_end
-unload_entry_end:
+unload_entry_end:               // DS = ES = SS = the player's segment, DF clear
 
     .section .text.unload_sequence, "ax"
     .globl unload_sequence
@@ -44,7 +44,7 @@ unload_sequence:                // DS = ES = SS = the player's segment, DF clear
     call put_back_if_ours
     jne keyboard_step_done
     orb $UNLOAD_KEYBOARD_BACK, STATE(UNLOAD_FLAGS)
-keyboard_step_done:
+keyboard_step_done:             // interrupts on; UNLOAD_KEYBOARD_BACK tells whether 16h is back
     movw $BREAK_VECTOR, %di
     movw $break_handler, %dx
     movw $STATE(PREVIOUS_BREAK), %si
@@ -77,7 +77,7 @@ release_and_end:                // DS = ES = the player's segment, DF clear
     // the test to the write: ZF set when the vector was the player's and
     // now holds the one from SI. ES = 0 for the table, then the player's
     // segment again; AX SI DI change.
-put_back_if_ours:
+put_back_if_ours:               // DI DX SI as above; DS = the player's segment, DF clear
     xorw %ax, %ax
     movw %ax, %es
     cli
@@ -88,7 +88,7 @@ put_back_if_ours:
     jne put_back_done
     movsw                       // the moves keep ZF
     movsw
-put_back_done:
+put_back_done:                  // ZF: the vector was put back; interrupts off
     sti
     pushw %ds
     popw %es
@@ -97,7 +97,7 @@ put_back_done:
     // Gives the data block back, once (the segment cell is 0 from then on):
     // CF set and AX DOS's error code when DOS refused; CF clear also when
     // the player holds no block.
-release_data_block:
+release_data_block:             // DS = ES = the player's segment
     xorw %ax, %ax
     xchgw %ax, STATE(DATA_SEGMENT)
     testw %ax, %ax
