@@ -171,6 +171,9 @@ struct Outcome {
     std::vector<FarPtr> vectors; // the 256 interrupt vectors after the run
     std::vector<Block> memory;   // the memory control block chain after the run
     uint64_t instructions = 0;
+    // Of those, run inside MACRO.COM or KEYQUILL.EXE's installer segment:
+    // each decoded by the 8086 audit, which fails the test on a newer one.
+    uint64_t audited_instructions = 0;
     std::vector<KeyRequest> key_requests;   // every one since the machine was built
     unsigned critical_errors = 0;    // INT 24h raised
     unsigned breaks_to_bios = 0;     // Ctrl-Breaks that reached the BIOS's own INT 1Bh
