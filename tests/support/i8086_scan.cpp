@@ -12,12 +12,13 @@ struct Routine {
 };
 
 // The section cut at each symbol inside it.
-std::vector<Routine> routines(const linker_map::InputSection& s, uint32_t end, const linker_map::Map& map)
+std::vector<Routine> routines(const linker_map::InputSection& s, uint32_t begin, uint32_t end,
+                              const linker_map::Map& map)
 {
-    std::vector<Routine> out{{s.name, s.address, end}};
+    std::vector<Routine> out{{s.name, begin, end}};
     for (const linker_map::Symbol& sym : map.symbols) {
         if (sym.address < s.address || sym.address >= end) continue;
-        if (sym.address == out.back().begin) {
+        if (sym.address <= out.back().begin) {  // the routine the scan starts in, or one that begins here
             out.back().name = sym.name;
             continue;
         }
@@ -30,13 +31,13 @@ std::vector<Routine> routines(const linker_map::InputSection& s, uint32_t end, c
 }  // namespace
 
 ScanReport scan(std::span<const uint8_t> image, uint32_t origin, const linker_map::Map& map,
-                const std::function<bool(const linker_map::InputSection&)>& is_code, uint32_t until)
+                const std::function<bool(const linker_map::InputSection&)>& is_code, Extent extent)
 {
     ScanReport report;
     for (const linker_map::InputSection& s : map.sections) {
-        uint32_t end = std::min(s.address + s.size, until);
-        if (s.size == 0 || s.address >= end || !is_code(s)) continue;
-        for (const Routine& r : routines(s, end, map)) {
+        uint32_t begin = std::max(s.address, extent.begin), end = std::min(s.address + s.size, extent.end);
+        if (s.size == 0 || begin >= end || !is_code(s)) continue;
+        for (const Routine& r : routines(s, begin, end, map)) {
             for (uint32_t at = r.begin; at < r.end;) {
                 auto finding = [&](std::span<const uint8_t> bytes, std::string why) {
                     return Finding{r.name, at, at - r.begin, {bytes.begin(), bytes.end()}, std::move(why)};

@@ -26,10 +26,15 @@ struct ScanReport {
     std::vector<Finding> misread;    // an instruction runs across a routine's end: data inside code?
 };
 
+// Map addresses of the code to scan: a stretch of an image (its filter code),
+// or the 8086 part of an image whose rest needs a 386.
+struct Extent {
+    uint32_t begin = 0;
+    uint32_t end = std::numeric_limits<uint32_t>::max();
+};
+
 // `origin`: the map address of the image's first byte (100h for a .COM).
-// Code below `until` only (the 8086 part of an image whose rest needs a 386).
 ScanReport scan(std::span<const uint8_t> image, uint32_t origin, const linker_map::Map& map,
-                const std::function<bool(const linker_map::InputSection&)>& is_code,
-                uint32_t until = std::numeric_limits<uint32_t>::max());
+                const std::function<bool(const linker_map::InputSection&)>& is_code, Extent extent = {});
 
 }  // namespace i8086

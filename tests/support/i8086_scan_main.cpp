@@ -1,6 +1,7 @@
-// keyquill-i8086-scan IMAGE ORIGIN [UNTIL]: the static 8086 scan of a built
-// DOS image with its map (IMAGE.map), code sections told by their objects'
-// flags. Prints each routine that holds newer code and the figure line;
+// keyquill-i8086-scan IMAGE ORIGIN [--from SYMBOL] [--until SYMBOL]: the
+// static 8086 scan of a built DOS image with its map (IMAGE.map), code
+// sections told by their objects' flags, between two symbols or marks of
+// the map when they are given. Prints each routine that holds newer code and the figure line;
 // fails on any such instruction, on a routine that does not decode to its
 // end, and on an image or map it cannot read.
 #include <cstdio>
@@ -34,8 +35,8 @@ void print(const char* what, const i8086::Finding& f)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: keyquill-i8086-scan IMAGE ORIGIN [UNTIL-SYMBOL]\n");
+    if (argc < 3 || argc % 2 == 0) {
+        std::fprintf(stderr, "usage: keyquill-i8086-scan IMAGE ORIGIN [--from SYMBOL] [--until SYMBOL]\n");
         return 2;
     }
     std::string path = argv[1], name = path.substr(path.find_last_of('/') + 1);
@@ -48,14 +49,17 @@ int main(int argc, char** argv)
     std::vector<uint8_t> image{std::istreambuf_iterator<char>(image_in), {}};
     linker_map::Map map = linker_map::read(map_in);
 
-    uint32_t until = UINT32_MAX;
-    if (argc == 4) {
-        const linker_map::Symbol* s = map.symbol(argv[3]);
-        if (!s) {
-            std::printf("%s: no symbol %s in its map\n", name.c_str(), argv[3]);
+    i8086::Extent extent;
+    std::string what = name;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        const linker_map::Symbol* s = map.symbol(argv[i + 1]);
+        if ((option != "--from" && option != "--until") || !s) {
+            std::printf("%s: %s %s: no such symbol in its map\n", name.c_str(), argv[i], argv[i + 1]);
             return 1;
         }
-        until = s->address;
+        (option == "--from" ? extent.begin : extent.end) = s->address;
+        what += (option == "--from" ? " from " : " until ") + s->name;
     }
     bool unreadable = false;
     auto is_code = [&](const linker_map::InputSection& s) {
@@ -67,7 +71,7 @@ int main(int argc, char** argv)
         }
         return k == object_sections::Kind::code;
     };
-    i8086::ScanReport r = i8086::scan(image, origin, map, is_code, until);
+    i8086::ScanReport r = i8086::scan(image, origin, map, is_code, extent);
 
     // One line per routine: how many, and the first with its bytes.
     std::map<std::string, unsigned> per_routine;
@@ -77,7 +81,7 @@ int main(int argc, char** argv)
         std::printf("  %s: %u beyond the 8086\n", routine.c_str(), count);
     for (const i8086::Finding& f : r.misread) print("does not decode", f);
 
-    std::printf("8086 scan: %s %u instructions, %zu beyond the 8086\n", name.c_str(), r.instructions,
+    std::printf("8086 scan: %s %u instructions, %zu beyond the 8086\n", what.c_str(), r.instructions,
                 r.beyond.size());
     if (r.instructions == 0) std::printf("%s: no code found to scan\n", name.c_str());
     return r.beyond.empty() && r.misread.empty() && r.instructions > 0 && !unreadable ? 0 : 1;

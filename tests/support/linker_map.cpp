@@ -26,8 +26,9 @@ std::vector<std::string> words(const std::string& line)
 
 const Symbol* Map::symbol(const std::string& name) const
 {
-    for (const Symbol& s : symbols)
-        if (s.name == name) return &s;
+    for (const auto* list : {&symbols, &marks})
+        for (const Symbol& s : *list)
+            if (s.name == name) return &s;
     return nullptr;
 }
 
@@ -62,6 +63,8 @@ Map read(std::istream& in)
         // A symbol: "                0xADDR                name" (an assignment has more words).
         if (line.size() > 1 && line[0] == ' ' && line[1] == ' ' && w.size() == 2 && hex(w[0], address))
             map.symbols.push_back({w[1], address});
+        // A mark: "                0xADDR                        name = ."
+        if (w.size() == 4 && w[2] == "=" && w[3] == "." && hex(w[0], address)) map.marks.push_back({w[1], address});
     }
     auto by_address = [](const auto& a, const auto& b) { return a.address < b.address; };
     std::stable_sort(map.sections.begin(), map.sections.end(), by_address);

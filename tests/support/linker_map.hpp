@@ -24,10 +24,13 @@ struct Symbol {
 struct Map {
     std::vector<InputSection> sections;  // in address order
     std::vector<Symbol> symbols;         // in address order
-    const Symbol* symbol(const std::string& name) const;  // nullptr when absent
+    std::vector<Symbol> marks;           // the script's own "name = ." assignments (filter_stretch_end)
+    // A symbol or a mark by name; nullptr when absent.
+    const Symbol* symbol(const std::string& name) const;
 };
 
-// Reads the memory map part; discarded sections and script assignments are left out.
+// Reads the memory map part; discarded sections are left out, and of the
+// script's assignments only those of an address (". ").
 Map read(std::istream& in);
 
 }  // namespace linker_map

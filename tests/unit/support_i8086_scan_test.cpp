@@ -17,6 +17,7 @@ Linker script and memory map
 
                 0x00000087                        LIMIT = 0x87
                 0x00000100                        . = 0x100
+                0x00000100                        code_start = .
 
 .kept           0x00000100       0x10
  .text.start    0x00000100        0x6 start.o
@@ -61,7 +62,9 @@ TEST(LinkerMap, SectionsAndSymbolsOfTheMemoryMapOnly)
     EXPECT_EQ(m.symbols[1].name, "second");
     EXPECT_EQ(m.symbols[1].address, 0x103u);
     ASSERT_NE(m.symbol("late"), nullptr);
-    EXPECT_EQ(m.symbol("LIMIT"), nullptr);
+    EXPECT_EQ(m.symbol("LIMIT"), nullptr);  // a value, not an address
+    ASSERT_NE(m.symbol("code_start"), nullptr);
+    EXPECT_EQ(m.symbol("code_start")->address, 0x100u);
 }
 
 TEST(I8086Scan, NamesRoutineAndOffsetOfNewerCode)
@@ -80,9 +83,17 @@ TEST(I8086Scan, NamesRoutineAndOffsetOfNewerCode)
 
 TEST(I8086Scan, StopsAtTheEndOfTheEightySixPart)
 {
-    i8086::ScanReport r = i8086::scan(image, 0x100, fixture_map(), code_by_name, 0x10A);
+    i8086::ScanReport r = i8086::scan(image, 0x100, fixture_map(), code_by_name, {0, 0x10A});
     EXPECT_EQ(r.instructions, 4u);
     EXPECT_TRUE(r.beyond.empty());
+}
+
+TEST(I8086Scan, StartsInsideARoutine)
+{
+    i8086::ScanReport r = i8086::scan(image, 0x100, fixture_map(), code_by_name, {0x103, 0x10C});
+    EXPECT_EQ(r.instructions, 2u);  // second's mov, late's push eax
+    ASSERT_EQ(r.beyond.size(), 1u);
+    EXPECT_EQ(r.beyond[0].routine, "late");
 }
 
 // An instruction that runs into the next symbol means the decode is out of
