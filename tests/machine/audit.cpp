@@ -15,6 +15,7 @@ namespace {
 
 // Distinct offsets reported per machine; the count goes on past it.
 constexpr unsigned reported_at_most = 8;
+constexpr uint32_t linear_addresses = 0x110000;  // 1 MiB and the wrap-around above it
 
 std::string base_name(const std::string& path) { return path.substr(path.find_last_of("\\:") + 1); }
 
@@ -29,7 +30,7 @@ void Machine::Impl::audit_load(const std::string& path, uint16_t psp, uint32_t b
     if (name == "KEYQUILL.EXE") name += "'s installer segment";
     else if (name != "MACRO.COM") return;
     audited.push_back({name, psp, begin, end, origin});
-    audit_checked.resize(0x110000);
+    audit_checked.resize(linear_addresses);
     for (uint32_t a = begin; a < end && a < audit_checked.size(); ++a) audit_checked[a] = false;
 }
 
@@ -66,8 +67,11 @@ void Machine::Impl::audit(uint32_t address)
             std::snprintf(b, sizeof b, " %02X", bytes[k]);
             shown += b;
         }
-        ADD_FAILURE() << "8086 audit: " << image.name << " runs an instruction beyond the 8086 at offset "
-                      << std::hex << std::uppercase << (address - image.origin) << "h:" << shown << " ("
+        // Offsets count as the image's map does; code below it, from the image's first byte.
+        bool mapped = address >= image.origin;
+        ADD_FAILURE() << "8086 audit: " << image.name << " runs an instruction beyond the 8086 at "
+                      << (mapped ? "offset " : "load image offset ") << std::hex << std::uppercase
+                      << (mapped ? address - image.origin : address - image.begin) << "h:" << shown << " ("
                       << (i.beyond ? i.beyond : "no instruction") << ")"
                       << (audit_failures == reported_at_most ? "; further offsets are counted, not listed" : "");
         return;

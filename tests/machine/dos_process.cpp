@@ -209,7 +209,8 @@ uint16_t Machine::Impl::load(const std::string& path, uint16_t env_from, const s
     }
     flush_code(base, base + uint32_t(paragraphs) * 16);
     uint32_t block_end = base + uint32_t(paragraphs) * 16;
-    if (exe) audit_load(full, psp, block_end, linear(start.cs, 0), base + 0x100 + load_size, linear(start.cs, 0));
+    // Of KEYQUILL.EXE only the installer segment runs: the whole load image is watched.
+    if (exe) audit_load(full, psp, block_end, base + 0x100, base + 0x100 + load_size, linear(start.cs, 0));
     else audit_load(full, psp, block_end, base + 0x100, base + 0x100 + load_size, base);
 
     Process p;

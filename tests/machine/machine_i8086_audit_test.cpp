@@ -37,6 +37,27 @@ TEST(Audit8086, NewerInstructionInMacroComFailsTheTest)
     EXPECT_EQ(o.audited_instructions, 5u);
 }
 
+// An .EXE of one code segment (under 224 bytes: one page), entered at its offset 0.
+std::vector<uint8_t> tiny_exe(const std::vector<uint8_t>& code)
+{
+    std::vector<uint8_t> exe{'M', 'Z', uint8_t(32 + code.size()), 0, 1, 0, 0, 0,
+                             2, 0, 0x10, 0, 0xFF, 0xFF, 0, 0,   // header 2 paragraphs, 10h more for the stack
+                             0x00, 0x01, 0, 0, 0, 0, 0, 0,      // SS:SP 0:100h, CS:IP 0:0
+                             0x1C, 0, 0, 0, 0, 0, 0, 0};
+    exe.insert(exe.end(), code.begin(), code.end());
+    return exe;
+}
+
+TEST(Audit8086, NewerInstructionInTheInstallerFailsTheTest)
+{
+    machine::Outcome o;
+    EXPECT_NONFATAL_FAILURE(o = machine::run(tiny("KEYQUILL.EXE", tiny_exe(with_386))),
+                            "8086 audit: KEYQUILL.EXE's installer segment runs an instruction beyond the 8086 at "
+                            "offset 0h: 66 50");
+    EXPECT_EQ(o.ending, Ending::terminated);
+    EXPECT_EQ(o.audited_instructions, 5u);
+}
+
 TEST(Audit8086, EightySixCodePassesAndIsCounted)
 {
     machine::Outcome o = machine::run(tiny("MACRO.COM", plain_8086));

@@ -93,8 +93,8 @@ struct Machine::Impl {
     struct AuditedImage {
         std::string name;
         uint16_t psp;
-        uint32_t begin, end;         // linear range of the code
-        uint32_t origin;             // linear address of the map's offset 0
+        uint32_t begin, end;         // linear range watched: the load image
+        uint32_t origin;             // linear address of the map's offset 0 (PSP, installer segment)
     };
     std::vector<AuditedImage> audited;
     std::vector<bool> audit_checked; // linear addresses decoded since their image was loaded
