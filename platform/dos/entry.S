@@ -30,9 +30,10 @@ _start:
     popf
     test $0x7000, %ax
     jnz 2f
-// DS = the PSP. A batch file sees the refusal as ERRORLEVEL 1; DOS 1 has
-// no 4Ch (30h answers AL = 0 there), and INT 20h needs CS = the PSP, as
-// in a .COM.
+// An 8086 or 286: CS = DS = the PSP, the stack as DOS left it, no flags
+// live. A batch file sees the refusal as ERRORLEVEL 1; DOS 1 has no 4Ch
+// (30h answers AL = 0 there) and ends through INT 20h, which needs CS =
+// the PSP, as in a .COM.
 1:  dos_print_string $need_386
     dos_get_version
     cmp $2, %al
@@ -40,7 +41,8 @@ _start:
     dos_terminate 1
 3:  dos1_terminate
 
-    // A 386 or later: from here on the code may use its instructions.
+    // A 386 or later: CS = DS = ES = SS = the PSP, the stack as DOS left
+    // it, no flags live. From here on the code may use its instructions.
     .globl processor_test_passed
 processor_test_passed:
 2:  cld
