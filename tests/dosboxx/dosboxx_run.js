@@ -22,7 +22,6 @@ emulators.pathPrefix = DIST;
 const SOURCE = path.resolve(__dirname, "..", "..");
 const BUILD = process.env.KEYQUILL_BUILD || path.join(SOURCE, "build");
 const DOS = path.join(BUILD, "dos");
-const SKIPPED = 77;      // CTest's skip code for these scenarios
 
 // GLFW key codes, as sendKeyEvent takes them.
 const KEY = { ENTER: 257, F1: 290, F2: 291, F3: 292, F4: 293 };
@@ -81,12 +80,13 @@ function setDateProgram(now = new Date()) {
 }
 
 // The dosbox.conf text for a run: quiet hardware, then the autoexec lines
-// (the session puts SETDATE.COM on C:).
-function conf(autoexec, { machine = "svga_s3" } = {}) {
+// (the session puts SETDATE.COM on C:). `cputype` picks the processor
+// ("8086" for the first PCs); left out, DOSBox-X's own choice.
+function conf(autoexec, { machine = "svga_s3", cputype } = {}) {
     return [
         "[sdl]", "autolock=false",
         "[dosbox]", `machine=${machine}`, "memsize=16",
-        "[cpu]", "core=normal", "cycles=max",
+        "[cpu]", "core=normal", "cycles=max", ...(cputype ? [`cputype=${cputype}`] : []),
         "[mixer]", "nosound=true",
         "[sblaster]", "sbtype=none",
         "[speaker]", "pcspeaker=false",
@@ -241,15 +241,16 @@ function finish(problems, started) {
     process.exit(problems.length ? 1 : 0);
 }
 
+// A scenario whose images are missing fails: nothing is proved by skipping.
 function requireBuilt(...names) {
     const missing = names.filter((n) => !fs.existsSync(path.join(DOS, n)));
     if (missing.length) {
-        console.log(`${missing.join(", ")} not built yet: skipped`);
-        process.exit(SKIPPED);
+        console.log(`${missing.join(", ")} not built: failed`);
+        process.exit(1);
     }
 }
 
 module.exports = {
-    BUILD, DOS, SOURCE, KEY, SKIPPED, TRAPPED, Session,
+    BUILD, DOS, SOURCE, KEY, TRAPPED, Session,
     image, blankFloppy, conf, session, runBatch, finish, requireBuilt,
 };
