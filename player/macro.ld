@@ -39,6 +39,7 @@ SECTIONS
         KEEP(*(.text.print_routines))
         KEEP(*(.rodata.player_message_table))
         KEEP(*(.text.reporter))
+        KEEP(*(.rodata.reporter))
         kept_part_end = .;
     }
     kept_paragraphs = (kept_part_end + 15) / 16;

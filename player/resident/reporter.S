@@ -89,8 +89,12 @@ file_error:                     // AX: DOS's error code; SI: the name
 file_error_report:              // BL: the message number
     xchgw %ax, %bx
     jmp report
+
+    // Data, not code: the 8086 scan decodes code sections only.
+    .pushsection .rodata.reporter, "a"
 file_error_messages:            // for DOS codes 2, 3, 4 and 5
     .byte message_file_not_found, message_path_not_found, message_too_many_files, message_access_denied
+    .popsection
 
     // AX: DOS's error code from a memory request.
     .globl memory_error
