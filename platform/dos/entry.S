@@ -1,6 +1,8 @@
 // Entry of every .COM image: refuse a pre-386 processor with 8086-safe code,
 // then give C++ what it assumes (clean ESP, DF clear, zeroed .bss) and run
 // program_main. DOS starts a .COM with CS = DS = ES = SS = its PSP.
+// Everything up to processor_test_passed runs on an 8086.
+#include "dos/requests.inc"
     .code16
     .section .entry, "ax"
     .globl _start
@@ -28,10 +30,21 @@ _start:
     popf
     test $0x7000, %ax
     jnz 2f
-1:  mov $need_386, %dx
-    mov $0x09, %ah
-    int $0x21
-    int $0x20
+// An 8086 or 286: CS = DS = the PSP, the stack as DOS left it, no flags
+// live. A batch file sees the refusal as ERRORLEVEL 1; DOS 1 has no 4Ch
+// (30h answers AL = 0 there) and ends through INT 20h, which needs CS =
+// the PSP, as in a .COM.
+1:  dos_print_string $need_386
+    dos_get_version
+    cmp $2, %al
+    jb 3f
+    dos_terminate 1
+3:  dos1_terminate
+
+    // A 386 or later: CS = DS = ES = SS = the PSP, the stack as DOS left
+    // it, no flags live. From here on the code may use its instructions.
+    .globl processor_test_passed
+processor_test_passed:
 2:  cld
     movzwl %sp, %esp
     mov $__bss_start, %di

@@ -9,8 +9,8 @@
 // since the break handler may strike between any two.
 #include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
+#include "player/resident/key_map.inc"
 
-#define STATE(field) %cs:resident_state+RS_##field
 #define BREAK_VECTOR (0x1B * 4)
 #define DF_HIGH 0x04    /* the direction flag, in the flags word's high byte */
 
@@ -18,133 +18,149 @@
     .arch i8086                 // 8086 instructions only; a conditional jump out of reach becomes two
     .section .stretch.entry, "ax"
     .globl keyboard_filter
-keyboard_filter:
+keyboard_filter:                // AH: the function; the caller's frame on its stack
     sti
-    // 0 or 1 ready or off, 2 playing, 4 and up detached
-    cmpb $FLAG_PLAYING, STATE(STATE_FLAGS)
+    // ORDER: 0 or 1 ready or off, 2 playing, 4 and up detached
+    cmpb $FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jae not_ready
     testb %ah, %ah
     jnz other_function
-    movb %ah, STATE(REMEMBERED_FUNCTION)
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
-    lcallw *STATE(PREVIOUS_KEYBOARD)
+    lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al             // ordinary typing leaves at once
     jb control_key
-as_read:
+as_read:                        // AX: the key for the caller; the caller's frame
     iretw
 
-not_ready:
+pass_through:                   // the caller's registers and frame untouched
+    ljmpw *%cs:STATE(PREVIOUS_KEYBOARD)
+
+
+not_ready:                      // playing (ZF set) or detached; AH: the function
     ja pass_through             // detached
-    movb %ah, STATE(REMEMBERED_FUNCTION)
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
+    testb %ah, %cs:STATE(PLAYBACK_MASK)     // 0 and 1; with the switch 10h and 11h as well
+    jnz pass_through
     pushw %ds
     pushw %bx
-    movb %ah, %bl
-    andb $0xFE, %bl             // 0 or 1
-    jz 1f
-    cmpb STATE(ENHANCED), %bl   // 10h and 11h, with the switch, as 0 and 1
-    je 1f
-    popw %bx
-    popw %ds
-pass_through:
-    ljmpw *STATE(PREVIOUS_KEYBOARD)
-1:  jmp served
+    jmp served
 
-other_function:                 // 10h with the switch: the switch's value
-    cmpb %ah, STATE(ENHANCED)
+other_function:                 // AH: a function other than 0; the caller's frame
+    cmpb %ah, %cs:STATE(ENHANCED)   // 10h with the switch: the switch's value
     jne pass_through
     // read with 10h; a key is looked up as function 0 gives it (a grey
     // key's E0h as 00h, the keypad's Enter with the main Enter's scan
     // code), yet a key that starts nothing goes back as 10h gave it
-    movb %ah, STATE(REMEMBERED_FUNCTION)
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
-    lcallw *STATE(PREVIOUS_KEYBOARD)
+    lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al
-    jb 5f
+    jb enhanced_control_key
     cmpb $0xE0, %al
     jne as_read
     testb %ah, %ah
     jz as_read                  // the character E0h itself
     movb $0, %al
-    jmp 6f
-5:  cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
+    jmp changed_key
+enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch
+    cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
     jne control_key
     movb $0x1C, %ah
-6:  std                         // marks the change; the interrupt return clears it
-    jmp look_up
-
-toggle:
-    xorb $FLAG_MACROS_OFF, STATE(STATE_FLAGS)
-    popw %cx
-    popw %bx
-    popw %ds                    // the same read waits for the next key
-serve_again:                    // the request again, with its function
-    movb STATE(REMEMBERED_FUNCTION), %ah
-    jmp keyboard_filter
-
-not_found:                      // the key goes to the program as it was read
-    popw %cx
-    pushfw
-    popw %bx
-    testb $DF_HIGH, %bh
-    jz 8f
-    testb %al, %al              // a grey key's 00h, or the keypad Enter's code
-    jnz 7f
-    movb $0xE0, %al
-    jmp 8f
-7:  movb $0xE0, %ah
-8:  popw %bx
-    popw %ds
-    iretw
-
-control_key:
-    cld
-look_up:                        // AX: the key word, DF set if it was changed
+changed_key:                    // AX: the key in its function-0 form
+    std                         // marks the change; the interrupt return clears it
     pushw %ds
     pushw %bx
     pushw %cx
+    jmp look_up
+
+
+control_key:                    // AX: the key word as function 0 gives it; the caller's frame
+    pushw %ds
+    pushw %bx
+    pushw %cx
+    // A scan code whose bit is clear in the key map starts nothing and is
+    // not the toggle key: the key goes back without the scan.
+    movb %ah, %cl
+    key_map_bit
+    testb %ch, %cs:STATE(KEY_MAP)(%bx)
+    jz key_back
+    cld
+
+look_up:                        // AX: the key word, DF set if it was changed; CX BX DS pushed
     // the player's own requests (on its own stack) get keys as read
     movw %ss, %bx
     movw %cs, %cx               // the player's own segment
     cmpw %cx, %bx
     je not_found
-    ldsw STATE(PLAYBACK_CURSOR), %bx    // for DS: the data block segment
+    ldsw %cs:STATE(PLAYBACK_CURSOR), %bx    // for DS: the data block segment
     movw $BLOCK_REGION, %bx     // the words before it reached through BX: a byte less each
     cmpw BLOCK_TOGGLE-BLOCK_REGION(%bx), %ax  // the toggle key word, tested first
     je toggle
     movw BLOCK_LENGTH-BLOCK_REGION(%bx), %cx
     shrw %cx                    // words in the declaration region
-    jmp 6f
-    // pass a declaration: its words up to its 0 word, or to the region's end
-5:  cmpw $0, (%bx)
+    jmp next_declaration
+pass_declaration:               // BX: a word to pass; CX: words left (not 0)
+    cmpw $0, (%bx)
     leaw 2(%bx), %bx
-    loopnz 5b
-6:  jcxz not_found
+    loopnz pass_declaration
+next_declaration:               // BX: a declaration's first word; CX: words left
+    jcxz not_found
     cmpw %ax, (%bx)             // only a declaration's first word is compared
-    jne 5b
-    movw STATE(OPTIONS), %cx    // CL the options, CH the state flags
-    testb $FLAG_MACROS_OFF, %ch
-    jnz not_found
-    // start the macro at BX; the key is no longer needed
-    movw %bx, STATE(PLAYBACK_CURSOR)
-    orb $FLAG_PLAYING, STATE(STATE_FLAGS)
+    jne pass_declaration
+macro_start:                    // BX: the macro key word's place; CX BX DS pushed
+    movw %cs:STATE(OPTIONS), %cx    // ORDER: CL the options, CH the state flags (0 or 1 here)
+    testb %ch, %ch
+    jnz not_found               // macros off
+    // the key is no longer needed
+    movw %bx, %cs:STATE(PLAYBACK_CURSOR)
+    orb $FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     xorw %ax, %ax
     cli
     movw %ax, %ds
     testb $DATA_FILE_OPTION_BREAK_OFF, %cl  // {BREAK}={OFF}: the vector stays
     movw BREAK_VECTOR, %ax      // the moves keep the test's flags
-    movw %ax, STATE(PREVIOUS_BREAK)
+    movw %ax, %cs:STATE(PREVIOUS_BREAK)
     movw BREAK_VECTOR+2, %ax
-    movw %ax, STATE(PREVIOUS_BREAK)+2
-    jnz 7f
+    movw %ax, %cs:STATE(PREVIOUS_BREAK)+2
+    jnz break_vector_set
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2
-7:  sti
-    // served as a read (AH from CH, its macros-off bit clear): the macro
-    // key itself is never delivered
+break_vector_set:               // interrupts off; CX BX DS pushed, CX the options word
+    sti
+    // served as a read (AH from CH, 0): the macro key itself is never delivered
     xchgw %ax, %cx
     popw %cx
-served:                         // AH: the function, bit 0 set for a check
-    ldsw STATE(PLAYBACK_CURSOR), %bx    // the cursor, and the data block segment after it
+    jmp served
+
+not_found:                      // AX: the key as looked up, DF set if it was changed; CX BX DS pushed
+    pushfw
+    popw %cx
+    testb $DF_HIGH, %ch
+    jz key_back
+    testb %al, %al              // a grey key's 00h, or the keypad Enter's code
+    jnz keypad_enter_back
+    movb $0xE0, %al
+    jmp key_back
+keypad_enter_back:              // AX: the keypad Enter in its function-0 form; CX BX DS pushed
+    movb $0xE0, %ah
+key_back:                       // AX: the key as read; CX BX DS pushed
+    popw %cx
+    popw %bx
+    popw %ds
+    iretw
+
+toggle:                         // CX BX DS pushed
+    xorb $FLAG_MACROS_OFF, %cs:STATE(STATE_FLAGS)
+    popw %cx
+    popw %bx
+    popw %ds                    // the same read waits for the next key
+serve_again:                    // the request again, with its function
+    movb %cs:STATE(REMEMBERED_FUNCTION), %ah
+    jmp keyboard_filter
+
+served:                         // AH: the function, bit 0 set for a check; BX DS pushed
+    ldsw %cs:STATE(PLAYBACK_CURSOR), %bx    // ORDER: the cursor, and the data block segment after it
     // the next word, at cursor+2, lies past the region (its last macro
     // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
     cmpw BLOCK_LENGTH, %bx
@@ -155,12 +171,14 @@ served:                         // AH: the function, bit 0 set for a check
     movw 2(%bx), %ax
     popw %bx
     popw %ds
-    jnc 3f
-    lretw $2                    // ZF clear, interrupts on; the saved flags dropped
-3:  addw $2, STATE(PLAYBACK_CURSOR)
+    jnc playback_read
+playback_check:                 // AX: the next word; ZF clear
+    lretw $2                    // interrupts on; the saved flags dropped
+playback_read:                  // AX: the next word
+    addw $2, %cs:STATE(PLAYBACK_CURSOR)
     iretw                       // the caller's own flags
 
-end_of_macro:
+end_of_macro:                   // BX DS pushed
     // put the previous break handler back only if the vector is still the
     // break handler: interrupts stay off from the test to the write, which
     // the break handler itself makes, called through the tested vector
@@ -168,15 +186,17 @@ end_of_macro:
     cli
     movw %bx, %ds
     cmpw $break_handler, BREAK_VECTOR
-    jne 11f
+    jne break_vector_tested
     movw %cs, %bx
     cmpw %bx, BREAK_VECTOR+2
-11: popw %bx                    // the flags stay those of the test
+break_vector_tested:            // ZF: the vector is the break handler
+    popw %bx                    // the flags stay those of the test
     popw %ds
-    jne 12f
+    jne break_handler_gone
     int $0x1B
-12: sti
-    andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
+break_handler_gone:             // interrupts off; the vector is no longer the break handler
+    sti
+    andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jmp serve_again
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
@@ -185,16 +205,16 @@ end_of_macro:
     // scratch cells.
     .section .stretch.break, "ax"
     .globl break_handler
-break_handler:
+break_handler:                  // any registers; the interrupt frame
     cli
-    andb $~FLAG_PLAYING, STATE(STATE_FLAGS)
-    movw %ax, STATE(BREAK_SCRATCH)
-    movw %ds, STATE(BREAK_SCRATCH)+2
+    andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
+    movw %ax, %cs:STATE(BREAK_SCRATCH)
+    movw %ds, %cs:STATE(BREAK_SCRATCH)+2
     xorw %ax, %ax
     movw %ax, %ds
-    movw STATE(PREVIOUS_BREAK), %ax
+    movw %cs:STATE(PREVIOUS_BREAK), %ax
     movw %ax, BREAK_VECTOR
-    movw STATE(PREVIOUS_BREAK)+2, %ax
+    movw %cs:STATE(PREVIOUS_BREAK)+2, %ax
     movw %ax, BREAK_VECTOR+2
-    ldsw STATE(BREAK_SCRATCH), %ax      // AX, then DS after it
+    ldsw %cs:STATE(BREAK_SCRATCH), %ax      // ORDER: AX, then DS after it
     iretw

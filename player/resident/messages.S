@@ -21,6 +21,13 @@ banner_end:
 #define PLAYER_MESSAGE_early(name, text)
 #include "player/messages.def"
 #undef PLAYER_MESSAGE
+    // a name's closing quote and line end; from its second byte the plain
+    // line end
+    .globl quote_line_end, line_end
+quote_line_end:
+    .ascii "\""
+line_end:
+    .ascii "\r\n$"
 
     // byte-aligned: real mode reads a word at any address, and no fill byte
     .section .rodata.player_message_table, "a"

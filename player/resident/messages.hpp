@@ -1,5 +1,6 @@
-// The player's message numbers (from the list in player/messages.def), the
-// message reporter and the two mappings from DOS error codes to messages.
+// The player's message numbers (from the list in player/messages.def) for
+// the host side: the manual's formatter and the tests. The assembly takes
+// the same numbers from message_numbers.h.
 #pragma once
 #include <cstdint>
 
@@ -25,9 +26,3 @@ inline constexpr uint16_t names_a_file = 0
     ;
 static_assert(count <= 16, "names_a_file holds a bit per message");
 }  // namespace message
-
-// Sets bit 7 of the exit-code byte, prints the message (and the name for
-// the messages that name a file) and a blank line; always returns.
-void report(uint8_t number, const char* name = nullptr);
-void file_error(uint16_t dos_code, const char* name);
-void memory_error(uint16_t dos_code);

@@ -8,6 +8,9 @@
 /* The child tail's segment in the execute block: the player's own segment,
    set before anything is hooked and never changed after. */
 #define RS_OWN_SEGMENT          4
+/* ORDER: LDS and LES load a far address as offset, then segment: the
+   previous handlers' cells, the break scratch (AX, then DS) and the
+   playback cursor followed by the data block segment. */
 #define RS_PREVIOUS_KEYBOARD    14
 #define RS_PREVIOUS_BREAK       18
 #define RS_PREVIOUS_CRITICAL    22
@@ -15,6 +18,9 @@
 #define RS_PLAYBACK_CURSOR      32
 #define RS_DATA_SEGMENT         34
 #define RS_REMEMBERED_FUNCTION  36
+/* ORDER: the exit-code byte and the options byte are read as one word
+   (the exit code is their OR), and so are the options byte and the state
+   flags (CL and CH at the macro start). */
 #define RS_EXIT_CODE            37
 #define RS_OPTIONS              38
 #define RS_STATE_FLAGS          39
@@ -25,7 +31,18 @@
 #define RS_PROGRAM_NAME         44
 /* The enhanced-keyboard switch: ENHANCED_FUNCTIONS when on, else 0. */
 #define RS_ENHANCED             46
-#define RS_SIZE                 48  /* with the record's closing fill byte */
+/* The functions served while a macro plays are those with no bit of this
+   mask set: PLAYBACK_FUNCTIONS, or with the switch ENHANCED_PLAYBACK
+   (10h and 11h as well). ORDER: start-up writes it with RS_ENHANCED as
+   one word. */
+#define RS_PLAYBACK_MASK        47
+/* 256 bits, one per scan code: set for the toggle key's and for every
+   declaration's first word as the lookup meets them. A clear bit lets the
+   filter deliver a control key without the scan. Bit s is bit s mod 8 of
+   byte s / 8 (the filter rotates 1 left by the scan code itself). */
+#define RS_KEY_MAP              48
+#define KEY_MAP_BYTES           32
+#define RS_SIZE                 80
 
 /* The data block: the length word, the toggle key word, then the
    declaration region (data file bytes 1 on, from position 2). */
@@ -33,7 +50,9 @@
 #define BLOCK_TOGGLE  2
 #define BLOCK_REGION  4
 
-/* state flags */
+/* state flags. ORDER: the entry tells the states apart by one unsigned
+   compare with FLAG_PLAYING (below: ready or off; equal: playing; above:
+   detached), so the flags keep these values. */
 #define FLAG_MACROS_OFF  0x01
 #define FLAG_PLAYING     0x02
 #define FLAG_DETACHED    0x04   /* pure pass-through: the data block is gone */
@@ -41,6 +60,8 @@
 /* With the enhanced-keyboard switch, 10h and 11h are served as 0 and 1:
    the function with this bit cleared. */
 #define ENHANCED_FUNCTIONS  0x10
+#define PLAYBACK_FUNCTIONS  0xFE    /* 0 and 1 */
+#define ENHANCED_PLAYBACK   0xEE    /* 0, 1, 10h and 11h */
 
 /* unload flags */
 #define UNLOAD_KEYBOARD_BACK  0x01  /* the 16h vector has been put back */
@@ -52,5 +73,12 @@
 #define ACTION_ANSWER_CHECK  1
 #define ACTION_READ_KEY      2
 #define ACTION_PASS_THROUGH  3
+
+#ifdef __ASSEMBLER__
+/* A field of the resident state as a near address in the player's own
+   segment; the segment is the user's: %cs: in the interrupt code, plain
+   DS where DS is the player's segment. */
+#define STATE(field) resident_state+RS_##field
+#endif
 
 #endif

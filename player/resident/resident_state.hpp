@@ -36,6 +36,8 @@ struct ResidentState {
     uint16_t critical_ax;
     uint16_t program_name;
     uint8_t enhanced;  // ENHANCED_FUNCTIONS with the enhanced-keyboard switch, else 0
+    uint8_t playback_mask;  // functions served while a macro plays: those with none of its bits
+    uint8_t key_map[KEY_MAP_BYTES];  // a bit per scan code a lookup may find
 };
 
 #define PLAYER_CHECK(field, offset) static_assert(offsetof(ResidentState, field) == offset)
@@ -56,6 +58,15 @@ PLAYER_CHECK(critical_ax, RS_CRITICAL_AX);
 PLAYER_CHECK(switches, RS_SWITCHES);
 PLAYER_CHECK(program_name, RS_PROGRAM_NAME);
 PLAYER_CHECK(enhanced, RS_ENHANCED);
+PLAYER_CHECK(playback_mask, RS_PLAYBACK_MASK);
+PLAYER_CHECK(key_map, RS_KEY_MAP);
 #undef PLAYER_CHECK
+// The ORDER notes of resident_layout.h: fields the assembly reads as one
+// word or loads as one far address.
+static_assert(RS_OPTIONS == RS_EXIT_CODE + 1 && RS_STATE_FLAGS == RS_OPTIONS + 1);
+static_assert(RS_DATA_SEGMENT == RS_PLAYBACK_CURSOR + 2);
+static_assert(RS_PLAYBACK_MASK == RS_ENHANCED + 1);
+static_assert((ENHANCED_PLAYBACK & (ENHANCED_FUNCTIONS | 1)) == 0 && (PLAYBACK_FUNCTIONS & 1) == 0);
+static_assert(FLAG_MACROS_OFF < FLAG_PLAYING && FLAG_PLAYING < FLAG_DETACHED);
 static_assert(sizeof(ResidentState) == RS_SIZE);
 static_assert(sizeof(ExecuteBlock) == 14);

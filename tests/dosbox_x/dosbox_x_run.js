@@ -80,12 +80,13 @@ function setDateProgram(now = new Date()) {
 }
 
 // The dosbox.conf text for a run: quiet hardware, then the autoexec lines
-// (the session puts SETDATE.COM on C:).
-function conf(autoexec, { machine = "svga_s3" } = {}) {
+// (the session puts SETDATE.COM on C:). `cputype` picks the processor
+// ("8086" for the first PCs); left out, DOSBox-X's own choice.
+function conf(autoexec, { machine = "svga_s3", cputype } = {}) {
     return [
         "[sdl]", "autolock=false",
         "[dosbox]", `machine=${machine}`, "memsize=16",
-        "[cpu]", "core=normal", "cycles=max",
+        "[cpu]", "core=normal", "cycles=max", ...(cputype ? [`cputype=${cputype}`] : []),
         "[mixer]", "nosound=true",
         "[sblaster]", "sbtype=none",
         "[speaker]", "pcspeaker=false",
@@ -240,6 +241,7 @@ function finish(problems, started) {
     process.exit(problems.length ? 1 : 0);
 }
 
+// A scenario whose images are missing fails: nothing is proved by skipping.
 function requireBuilt(...names) {
     const missing = names.filter((n) => !fs.existsSync(path.join(DOS, n)));
     if (missing.length) {

@@ -35,4 +35,22 @@ function playerFiles(...dataFiles) {
 const BANNER = "\r\nKeyquill; Version 1.00\r\nA keyboard macro player for DOS\r\n\n" +
                "Free to copy and share unchanged.\r\nProvided as is, without any warranty.\r\n\n";
 
-module.exports = { F1, F2, ALT_F10, DIR, dataFile, typed, keytestLines, playerFiles, BANNER };
+// F1 pressed at the shell's prompt: its macro is to type a command line
+// that writes `name` holding `want`. Returns the problems (none: it did).
+async function shellMacroWrites(s, name, want, ms) {
+    await new Promise((r) => setTimeout(r, 300));   // the shell is at its prompt
+    await s.press(x.KEY.F1);
+    const problems = [];
+    let made = null;
+    const poll = setInterval(async () => {
+        if ((await s.names()).includes(name)) made = await s.readFile(name);
+        s.wake();
+    }, 250);
+    await s.until(() => made !== null, ms, `${name} written by the macro`)
+        .catch((e) => problems.push(`${e.message}; the console showed:\n${s.lines.slice(-6).join("\n")}`))
+        .finally(() => clearInterval(poll));
+    if (made !== null && String(made) !== want) problems.push(`${name} holds ${JSON.stringify(String(made))}`);
+    return problems;
+}
+
+module.exports = { F1, F2, ALT_F10, DIR, dataFile, typed, keytestLines, playerFiles, shellMacroWrites, BANNER };

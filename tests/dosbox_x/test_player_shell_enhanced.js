@@ -23,17 +23,7 @@ const started = Date.now();
             problems.push(`MACRO SH /E /D was refused: it printed ${JSON.stringify(refusal[0])}`);
             return;
         }
-        await new Promise((r) => setTimeout(r, 300));   // the shell is at its prompt
-        await s.press(x.KEY.F1);
-        let made = null;
-        const poll = setInterval(async () => {
-            if ((await s.names()).includes("SHELL.TXT")) made = await s.readFile("SHELL.TXT");
-            s.wake();
-        }, 250);
-        await s.until(() => made !== null, 15000, "SHELL.TXT written by the macro")
-            .catch((e) => problems.push(`${e.message}; the console showed:\n${s.lines.slice(-6).join("\n")}`))
-            .finally(() => clearInterval(poll));
-        if (made !== null && String(made) !== "HI\r\n") problems.push(`SHELL.TXT holds ${JSON.stringify(String(made))}`);
+        problems.push(...await pf.shellMacroWrites(s, "SHELL.TXT", "HI\r\n", 15000));
     });
     x.finish(problems, started);
 })();

@@ -185,6 +185,7 @@ void Machine::Impl::dos_allocate()
 void Machine::Impl::dos_release()
 {
     if (uint16_t e = release(reg(UC_X86_REG_ES))) return fail(e);
+    audit_release(reg(UC_X86_REG_ES));
     ok();
 }
 

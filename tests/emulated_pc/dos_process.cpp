@@ -208,6 +208,10 @@ uint16_t Machine::Impl::load(const std::string& path, uint16_t env_from, const s
         start.esp = top;
     }
     flush_code(base, base + uint32_t(paragraphs) * 16);
+    uint32_t block_end = base + uint32_t(paragraphs) * 16;
+    // Of KEYQUILL.EXE only the installer segment runs: the whole load image is watched.
+    if (exe) audit_load(full, psp, block_end, base + 0x100, base + 0x100 + load_size, linear(start.cs, 0));
+    else audit_load(full, psp, block_end, base + 0x100, base + 0x100 + load_size, base);
 
     Process p;
     p.psp = psp;
@@ -284,11 +288,13 @@ void Machine::Impl::terminate(uint8_t code, uint8_t type, uint16_t keep)
     if (type == 3) {
         uint16_t largest;
         resize(p.psp, std::max<uint16_t>(keep, 6), largest);
+        audit_forget(psp + std::max<uint16_t>(keep, 6) * 16u, psp + 0x100000);
         out.resident_paragraphs = keep;
     } else {
         for (size_t h = 0; h < p.handles.size(); ++h)
             if (p.handles[h] >= 0) close_handle(p, h);
         release_owned(p.psp);
+        audit_release(p.psp);
     }
     for (int i = 0; i < 3; ++i) set_vec(uint8_t(0x22 + i), {rd16(psp + 0x0A + 4 * i), rd16(psp + 0x0C + 4 * i)});
     processes.pop_back();

@@ -27,6 +27,11 @@
 // The built DOS images are read with image("MACRO.COM") (from the build's
 // dos folder, KEYQUILL_DOS_DIR) or put on a drive with dos_file(...).
 //
+// The 8086 audit (audit.cpp) runs in every test: each instruction run
+// inside a program loaded as MACRO.COM or KEYQUILL.EXE (the installer
+// segment) is decoded, and one the 8086 lacks fails the test, naming image,
+// offset and bytes; Outcome::audited_instructions counts them.
+//
 // Not modelled: time (no timer ticks, INT 8/1Ch never come), video beyond
 // capturing INT 10h teletype output, the buffer flush and 0000h key word a
 // real BIOS leaves after Ctrl-Break, FCB file calls, directory calls
@@ -182,6 +187,9 @@ struct Outcome {
     std::vector<FarPtr> vectors; // the 256 interrupt vectors after the run
     std::vector<Block> memory;   // the memory control block chain after the run
     uint64_t instructions = 0;
+    // Of those, run inside MACRO.COM or KEYQUILL.EXE's installer segment:
+    // each decoded by the 8086 audit, which fails the test on a newer one.
+    uint64_t audited_instructions = 0;
     std::vector<KeyRequest> key_requests;   // every one since the machine was built
     // The speaker: the timer channel 2 divisor each time port 61h switched
     // it on (bits 0 and 1 set), since the machine was built.

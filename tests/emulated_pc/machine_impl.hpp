@@ -77,6 +77,16 @@ struct Machine::Impl {
     bool timer2_high_next = false;
     void port_out(uint16_t port, uint8_t value);
     uint8_t port_in(uint16_t port) const;
+    // The 8086 audit (audit.cpp): MACRO.COM's and KEYQUILL.EXE's code as loaded.
+    struct AuditedImage {
+        std::string name;
+        uint16_t psp;
+        uint32_t begin, end;         // linear range watched: the load image
+        uint32_t origin;             // linear address of the map's offset 0 (PSP, installer segment)
+    };
+    std::vector<AuditedImage> audited;
+    std::vector<bool> audit_checked; // linear addresses decoded since their image was loaded
+    unsigned audit_failures = 0;     // distinct addresses beyond the 8086
 
     // Keyboard.
     std::deque<uint16_t> keys;
@@ -200,6 +210,13 @@ struct Machine::Impl {
     void dos_allocate();
     void dos_release();
     void dos_resize();
+
+    // The 8086 audit (audit.cpp).
+    void audit_load(const std::string& path, uint16_t psp, uint32_t block_end, uint32_t begin, uint32_t end,
+                    uint32_t origin);
+    void audit_forget(uint32_t freed_begin, uint32_t freed_end);  // memory given back: its code is gone
+    void audit_release(uint16_t psp);
+    void audit(uint32_t address);
 
     // Processes (dos_process.cpp).
     uint16_t load(const std::string& path, uint16_t env_from, const std::vector<uint8_t>& tail,

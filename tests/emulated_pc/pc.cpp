@@ -298,7 +298,9 @@ void Machine::Impl::on_code(uint64_t address)
         resume_cs = cs;
         resume_ip = uint16_t(address - cs * 16u);
         if (deliver) stopping = false;
+        return;
     }
+    if (!audited.empty()) audit(uint32_t(address));
 }
 
 // An 8086 stores flag bits 12-15 as ones, a 286 in real mode as zeros.

@@ -26,6 +26,13 @@ int main()
     std::printf("machine: %llu instructions of a loop in %.2f s: %.1f M instructions per second\n",
                 static_cast<unsigned long long>(o.instructions), t, o.instructions / t / 1e6);
 
+    // The same loop as MACRO.COM: every instruction goes through the 8086 audit.
+    loop.files = {{"C:\\MACRO.COM", {0xFB, 0x40, 0xEB, 0xFD}}};
+    loop.program = "MACRO.COM";
+    t = seconds_of([&] { o = machine::run(loop); });
+    std::printf("machine: %llu instructions of that loop audited as MACRO.COM in %.2f s: %.1f M instructions per second\n",
+                static_cast<unsigned long long>(o.audited_instructions), t, o.audited_instructions / t / 1e6);
+
     machine::Scenario keytest;
     keytest.files = {machine::dos_file("KEYTEST.COM")};
     keytest.program = "KEYTEST.COM";

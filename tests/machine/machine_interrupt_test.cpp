@@ -300,24 +300,29 @@ class OlderProcessor : public testing::TestWithParam<const char*> {};
 
 TEST_P(OlderProcessor, ImageRefusesToRun)
 {
-    for (uint16_t processor : {86, 286, 386}) {
-        SCOPED_TRACE(processor);
-        Scenario s;
-        s.files = {machine::dos_file(GetParam())};
-        s.program = GetParam();
-        s.tail = " 0";
-        s.processor = processor;
-        machine::Outcome o = machine::run(s);
-        if (processor < 386) {
-            EXPECT_EQ(o.console, "Needs a 386 or later.\r\n");
-            EXPECT_EQ(o.ending, Ending::terminated);
-        } else {
-            EXPECT_EQ(o.console.find("Needs a 386"), std::string::npos);
+    // DOS 1 has no 4Ch: the refusal ends there through INT 20h, exit code 0.
+    for (uint8_t dos_major : {3, 1}) {
+        for (uint16_t processor : {86, 286, 386}) {
+            SCOPED_TRACE(testing::Message() << "DOS " << int(dos_major) << ", processor " << processor);
+            Scenario s;
+            s.files = {machine::dos_file(GetParam())};
+            s.program = GetParam();
+            s.tail = " 0";
+            s.processor = processor;
+            s.dos_major = dos_major;
+            machine::Outcome o = machine::run(s);
+            if (processor < 386) {
+                EXPECT_EQ(o.console, "Needs a 386 or later.\r\n");
+                EXPECT_EQ(o.ending, Ending::terminated);
+                EXPECT_EQ(o.exit_code, dos_major >= 2 ? 1 : 0);
+            } else {
+                EXPECT_EQ(o.console.find("Needs a 386"), std::string::npos);
+            }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM"),
+INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM", "COMPILER.COM"),
                          [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
 
 }  // namespace

@@ -332,6 +332,104 @@ TEST(FilterFigures, LookupPerDeclarationWordAndEnhancedReads)
     printf("filter instructions: %-55s %4llu\n", "playback read with 10h under /E", (unsigned long long)playback);
 }
 
+// A data file of exactly `size` bytes: 3-word declarations of never-typed
+// keys (ASCII 00h, scan code 01h) in front of `last`, which ends the
+// region (cut short of its 0 word when the size leaves no room for it).
+std::vector<uint8_t> sized_data_file(size_t size, std::vector<uint16_t> last)
+{
+    std::vector<uint8_t> file = data_file(0, ALT_F10, {});
+    std::vector<uint8_t> tail = data_file(0, 0, {last});
+    tail.erase(tail.begin(), tail.begin() + 3);
+    while (file.size() + tail.size() + 6 <= size) file.insert(file.end(), {0x00, 0x01, 0x61, 0x1E, 0, 0});
+    file.insert(file.end(), tail.begin(), tail.end());
+    file.resize(size);
+    return file;
+}
+
+// The key map sends a control key that can start nothing straight back
+// and lets every other one through to the unchanged scan: the answers to a
+// few keys, for data files the map must walk exactly as the lookup does.
+struct KeyMapRow {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint16_t> keys;     // typed, each read with function 0
+    std::vector<uint16_t> answers;  // what the reads return
+};
+
+class KeyMap : public testing::TestWithParam<KeyMapRow> {};
+
+TEST_P(KeyMap, AnswersAsTheScanWould)
+{
+    const KeyMapRow& row = GetParam();
+    Resident r(row.file);
+    r.m.add_keys(row.keys);
+    std::vector<uint16_t> got;
+    for (size_t i = 0; i < row.answers.size(); ++i) {
+        const Registers out = r.m.interrupt(0x16, Resident::caller(0));
+        ASSERT_EQ(r.m.last_outcome().ending, Ending::terminated) << row.what << ", read " << i;
+        got.push_back(uint16_t(out.eax));
+    }
+    EXPECT_EQ(got, row.answers) << row.what;
+}
+
+std::vector<KeyMapRow> key_map_rows()
+{
+    std::vector<uint8_t> no_final_0 = data_file(0, ALT_F10, {{F2, X}});
+    no_final_0.insert(no_final_0.end(), {0x00, 0x3B, 0x79, 0x15});  // F1, y: no 0 word
+    // a 0 inside a declaration: the lookup takes the word after it for a
+    // declaration's first, so the map must hold it too
+    const std::vector<uint8_t> hidden = data_file(0, 0xFFFF, {{F2, 0, CTRL_B, Z}});
+    return {
+        {"duplicates: the first declaration wins", data_file(0, 0xFFFF, {{F1, X}, {F1, Y}, {F2, Z}}),
+         {F1, CTRL_B, F2, A}, {X, CTRL_B, Z, A}},
+        {"a key sharing a macro key's scan code is scanned and comes back", data_file(0, 0xFFFF, {{0x3002, X}}),
+         {0x3000, 0x3002, A}, {0x3000, X, A}},
+        {"a region without its final 0 word", no_final_0, {F1, CTRL_B, F2, A}, {Y, CTRL_B, X, A}},
+        {"a 0 word inside a declaration starts a declaration", hidden, {CTRL_B, A}, {Z, A}},
+        {"3 bytes: the toggle alone", data_file(0, ALT_F10, {}), {F1, ALT_F10, CTRL_B, ALT_F10, A},
+         {F1, CTRL_B, A}},
+        {"3 bytes without a toggle key", data_file(0, 0xFFFF, {}), {F1, CTRL_B}, {F1, CTRL_B}},
+        {"65,533 bytes: the last declaration still plays", sized_data_file(65533, {F1, X, Y, Z}),
+         {CTRL_B, F1, A}, {CTRL_B, X, Y, Z, A}},
+        {"65,535 bytes, the last declaration cut short of its 0 word", sized_data_file(65535, {F1, X, Y, Z}),
+         {F1, CTRL_B}, {X, Y, Z, CTRL_B}},
+        {"macros off: a macro key comes back, a miss too", data_file(0, ALT_F10, {{F2, X}, {F1, Y}}),
+         {ALT_F10, F1, CTRL_B}, {F1, CTRL_B}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KeyMap, testing::ValuesIn(key_map_rows()),
+                         [](const testing::TestParamInfo<KeyMapRow>& info) { return "row" + std::to_string(info.index); });
+
+// A control key that starts nothing costs the same few instructions
+// whatever the data file's size: 3 bytes, 130 declarations, 65,535 bytes.
+TEST(FilterFigures, ControlKeyThatStartsNothing)
+{
+    std::vector<std::vector<uint16_t>> declarations;
+    for (uint16_t k = 0; k < 130; ++k) declarations.push_back({uint16_t(0x0100 + k), X});
+    const struct {
+        const char* size;
+        std::vector<uint8_t> file;
+    } files[] = {
+        {"3-byte", data_file(0, ALT_F10, {})},
+        {"130-declaration", data_file(0, ALT_F10, declarations)},
+        {"65,535-byte", sized_data_file(65535, {F1, X})},
+    };
+    for (const auto& f : files) {
+        Resident r(f.file);
+        const uint32_t base = r.psp * 16u;
+        r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("filter_stretch_end"));
+        r.m.add_keys({CTRL_B});
+        const uint64_t before = r.m.range_count();
+        const Registers out = r.m.interrupt(0x16, Resident::caller(0));
+        const uint64_t count = r.m.range_count() - before;
+        EXPECT_EQ(uint16_t(out.eax), CTRL_B);
+        const std::string what = std::string("control key that starts nothing, ") + f.size + " data file";
+        printf("filter instructions: %-55s %4llu\n", what.c_str(), (unsigned long long)count);
+        EXPECT_LE(count, 25u) << f.size;
+    }
+}
+
 }  // namespace
 
 namespace {

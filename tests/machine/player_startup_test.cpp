@@ -233,3 +233,39 @@ TEST(Resident, KeepsA135ParagraphBlockAndTheDataBlock)
 }
 
 }  // namespace
+
+namespace {
+
+// MACRO.COM is 8086 code throughout, with no processor test: on an 8086
+// or a 286 it loads and stays resident and its filter plays, as on a 386;
+// on DOS 1 its version message still ends it.
+TEST(OlderProcessors, LoadAndPlayAsOnA386)
+{
+    for (const uint16_t processor : {86, 286, 386})
+        for (const uint8_t dos : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << processor << " on DOS " << int(dos));
+            Scenario s;
+            s.files = {key_file("F1.KEY", f1_dir), machine::dos_file("MACRO.COM")};
+            s.processor = processor;
+            s.dos_major = dos;
+            s.keys = {F1};
+            machine::Machine m(s);
+            ASSERT_EQ(m.start("C:\\MACRO.COM", " F1 /D"), 0);
+            const machine::Outcome o = m.run();
+            if (dos == 1) {
+                EXPECT_EQ(o.console, banner + "Invalid DOS Version.\r\n\r\n");
+                EXPECT_EQ(o.ending, Ending::terminated) << name(o.ending) << " " << o.crash_reason;
+                continue;
+            }
+            EXPECT_EQ(o.console, banner);
+            EXPECT_EQ(o.ending, Ending::stayed_resident) << name(o.ending) << " " << o.crash_reason;
+            EXPECT_EQ(o.exit_code, 2);
+            machine::Registers in;
+            in.esp = 0xFFF0;
+            in.ss = 0x8000;
+            in.eax = 0;
+            EXPECT_EQ(uint16_t(m.interrupt(0x16, in).eax), 0x2064);
+        }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The message printing routines, the message reporter with its two DOS
+// error mappings, and the plain end. Every routine here expects DS = ES =
+// the player's segment and DF clear, and may change AX BX CX DX SI DI.
+#include "player/resident/resident_layout.h"
+#include "player/resident/message_numbers.h"
+#include "dos/requests.inc"
+
+#define LONGEST_NAME 128
+
+    .code16
+    .arch i8086
+    .section .text.print_routines, "ax"
+
+    // DX: a "$"-terminated text.
+    .globl print_text
+print_text:                     // DX: the text -> AX changes
+    dos_print_string
+    ret
+
+    // DL: a character.
+print_char:                     // DL: the character -> AX changes
+    dos_print_char
+    ret
+
+    // SI: a name. A quote, the name up to its zero byte and a closing quote
+    // with the line end; CF set when no zero byte lies within the first 128
+    // characters (only the opening quote is printed then).
+print_name:                     // SI: the name -> CF as above; AX CX DX SI DI change
+    movb $'"', %dl
+    call print_char
+    movw %si, %di
+    movw $LONGEST_NAME, %cx
+    xorb %al, %al
+    repne scasb
+    stc
+    jne name_done
+name_character:                 // SI: the next character of a terminated name
+    lodsb
+    testb %al, %al
+    jz name_closed
+    movb %al, %dl
+    call print_char
+    jmp name_character
+name_closed:                    // the name printed; its closing quote and line end follow
+    movw $quote_line_end, %dx
+    call print_text             // DOS 09h leaves CF clear
+    clc
+name_done:                      // CF: the name lacked its zero byte
+    ret
+
+    .section .text.reporter, "ax"
+
+    // AL: a message number; SI: the name, for a message that names one.
+    // Sets bit 7 of the exit-code byte, prints the text, the name in quotes
+    // where the message names a file, and a blank line. Always returns.
+    .globl report
+report:                         // AL: the message number; SI: a name or anything
+    orb $0x80, STATE(EXIT_CODE)
+    movb %al, %cl
+    cbw
+    xchgw %ax, %bx
+    shlw %bx
+    movw player_message_table(%bx), %dx
+    call print_text
+    movw $messages_naming_a_file, %ax
+    shrw %cl, %ax               // CL at most 12: the count needs no masking
+    testb $1, %al
+    jz print_line_end
+    call print_name
+    jnc print_line_end
+    movb $message_internal_error, %al   // a nested report: bit 7 again, message 10 and its blank line
+    call report
+    call print_line_end
+    // on into print_line_end: the report's blank line
+    .globl print_line_end
+print_line_end:                 // prints CR LF
+    movw $line_end, %dx
+    jmp print_text
+
+    // AX: DOS's error code from a file request; SI: the file's name.
+    .globl file_error
+file_error:                     // AX: DOS's error code; SI: the name
+    movb $message_disk_error, %bl
+    subw $2, %ax
+    cmpw $3, %ax
+    ja file_error_report        // neither 2, 3, 4 nor 5
+    xchgw %ax, %bx
+    movb file_error_messages(%bx), %bl
+file_error_report:              // BL: the message number
+    xchgw %ax, %bx
+    jmp report
+
+    // Data, not code: the 8086 scan decodes code sections only.
+    .pushsection .rodata.reporter, "a"
+file_error_messages:            // for DOS codes 2, 3, 4 and 5
+    .byte message_file_not_found, message_path_not_found, message_too_many_files, message_access_denied
+    .popsection
+
+    // AX: DOS's error code from a memory request.
+    .globl memory_error
+memory_error:                   // AX: DOS's error code
+    cmpw $8, %ax
+    movb $message_insufficient_memory, %al
+    je report
+    movb $message_memory_error, %al
+    jmp report
+
+    // Terminates with exit-code byte OR options byte. Does not return.
+    .globl plain_end
+plain_end:                      // DS: the player's segment
+    movw STATE(EXIT_CODE), %ax  // ORDER: the options byte follows the exit-code byte
+    orb %ah, %al
+    dos_terminate

@@ -1,0 +1,133 @@
+// Unload sequence: take the filter out of the keyboard vector, put back a
+// break handler left in place by a playing macro, release the data block
+// once, end. Safe to run twice for one load: after Ctrl-C ended the
+// player's program it runs again when the player resumes after 4B00h.
+// Also the other ways out: the release step alone, and staying resident.
+#include "player/resident/resident_layout.h"
+#include "dos/requests.inc"
+
+#define KEYBOARD_VECTOR (0x16 * 4)
+#define BREAK_VECTOR (0x1B * 4)
+#define PSP_ENVIRONMENT 0x2C
+// Room left above the INT 23h stack for what DOS keeps on the player's own
+// stack while it runs the player's program (its INT 21h frame and registers).
+#define DOS_FRAME_ROOM 40
+
+    .code16
+    .arch i8086
+    .section .text.unload_entry, "ax"
+    // INT 23h (Ctrl-C) and every other way out once the hooks are in place.
+    // It runs below what DOS keeps of the player's 4B00h request, since the
+    // player goes on after that request when Ctrl-C ended its program.
+    .globl unload_entry
+unload_entry:                   // any registers; DOS's frame on any stack, dropped
+    cli
+    movw %cs, %ax
+    movw %ax, %ss
+    movw $stack_top-DOS_FRAME_ROOM, %sp
+    sti
+    movw %ax, %ds
+    movw %ax, %es
+    cld
+    // on into unload_sequence, which the linker script places right here
+    .globl unload_entry_end
+unload_entry_end:               // DS = ES = SS = the player's segment, DF clear
+
+    .section .text.unload_sequence, "ax"
+    .globl unload_sequence
+unload_sequence:                // DS = ES = SS = the player's segment, DF clear
+    testb $UNLOAD_KEYBOARD_BACK, STATE(UNLOAD_FLAGS)
+    jnz keyboard_step_done
+    movw $KEYBOARD_VECTOR, %di
+    movw $keyboard_filter, %dx
+    movw $STATE(PREVIOUS_KEYBOARD), %si
+    call put_back_if_ours
+    jne keyboard_step_done
+    orb $UNLOAD_KEYBOARD_BACK, STATE(UNLOAD_FLAGS)
+keyboard_step_done:             // interrupts on; UNLOAD_KEYBOARD_BACK tells whether 16h is back
+    movw $BREAK_VECTOR, %di
+    movw $break_handler, %dx
+    movw $STATE(PREVIOUS_BREAK), %si
+    call put_back_if_ours
+    testb $UNLOAD_KEYBOARD_BACK, STATE(UNLOAD_FLAGS)
+    jnz release_and_end
+    // still not back: another program hooked INT 16h above the filter. In
+    // the player's program (Ctrl-C) that program alone ends; the player
+    // decides again when it resumes.
+    testb $UNLOAD_IN_PROGRAM, STATE(UNLOAD_FLAGS)
+    jnz plain_end
+    // The chain above may still pass requests down to the filter: it turns
+    // into a pure pass-through and the kept part stays resident; only the
+    // data block and the environment go back.
+    orb $FLAG_DETACHED, STATE(STATE_FLAGS)
+    call release_data_block
+    call release_environment
+    jmp stay_resident
+
+    // The release step and the plain end.
+    .globl release_and_end
+release_and_end:                // DS = ES = the player's segment, DF clear
+    call release_data_block
+    jnc plain_end
+    call memory_error
+    jmp plain_end
+
+    // DI: the vector's place in the table; DX: the player's handler for it;
+    // SI: the cell with the handler to put back. With interrupts off from
+    // the test to the write: ZF set when the vector was the player's and
+    // now holds the one from SI. ES = 0 for the table, then the player's
+    // segment again; AX SI DI change.
+put_back_if_ours:               // DI DX SI as above; DS = the player's segment, DF clear
+    xorw %ax, %ax
+    movw %ax, %es
+    cli
+    cmpw %dx, %es:(%di)
+    jne put_back_done
+    movw %cs, %ax
+    cmpw %ax, %es:2(%di)
+    jne put_back_done
+    movsw                       // the moves keep ZF
+    movsw
+put_back_done:                  // ZF: the vector was put back; interrupts off
+    sti
+    pushw %ds
+    popw %es
+    ret
+
+    // Gives the data block back, once (the segment cell is 0 from then on):
+    // CF set and AX DOS's error code when DOS refused; CF clear also when
+    // the player holds no block.
+release_data_block:             // DS = ES = the player's segment
+    xorw %ax, %ax
+    xchgw %ax, STATE(DATA_SEGMENT)
+    testw %ax, %ax
+    jz release_done
+    // on into release_block
+    .globl release_block
+release_block:                  // AX: the block's segment; ES is the player's again after
+    movw %ax, %es
+    dos_release
+    pushw %ds
+    popw %es
+release_done:                   // CF: the release failed, AX DOS's error code
+    ret
+
+    .globl release_environment
+release_environment:            // as release_block, for the environment block
+    movw PSP_ENVIRONMENT, %ax
+    jmp release_block
+
+    // DOS keeps a resident program's files open: standard output redirected
+    // to a file would never be finished. Handles 4 down to 0 are closed (a
+    // console handle closed here only drops the player's share of it).
+    // Keeps the kept part with the exit code. Does not return.
+    .globl stay_resident
+stay_resident:                  // DS = the player's segment
+    movw $4, %bx
+close_handle:                   // BX: the next handle down
+    dos_close
+    decw %bx
+    jns close_handle
+    movw STATE(EXIT_CODE), %ax  // ORDER: the options byte follows the exit-code byte
+    orb %ah, %al
+    dos_keep $shrink_paragraphs
