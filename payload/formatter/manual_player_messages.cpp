@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 #include "payload/formatter/manual_program_messages.hpp"
-#include "player/resident/messages.hpp"
+#include "player/model/messages.hpp"
 
 namespace keyquill::manual {
 namespace {

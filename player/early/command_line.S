@@ -3,8 +3,8 @@
 // each ended by a zero byte. The rewriting grows the text by up to 6
 // bytes past the tail area's 128 (those 6 are the image's first bytes,
 // the start-up jump and the banner's head, both dead by then). The host
-// model of the same rules is command_tail.cpp. Every routine expects DS =
-// ES = the player's segment and DF clear.
+// model of the same rules is player/model/command_tail.cpp. Every routine
+// expects DS = ES = the player's segment and DF clear.
 #define TAIL_LENGTH 0x80        // the length byte; the text follows, then the CR
 #define TAIL_TEXT 0x81
 #define DATA_FILE_NAME 0x82     // the first character is never part of a name

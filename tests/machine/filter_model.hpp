@@ -7,7 +7,7 @@
 #include <deque>
 #include "bios_keys.hpp"
 #include "filter_script.hpp"
-#include "player/resident/keyboard_filter.hpp"
+#include "player/model/keyboard_filter.hpp"
 
 namespace differential {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "player/early/command_tail.hpp"
+#include "player/model/command_tail.hpp"
 
 namespace differential {
 

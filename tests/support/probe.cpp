@@ -22,7 +22,7 @@
 #include "dos/cpu.hpp"
 #include "dos/psp.hpp"
 #include "dos/requests.hpp"
-#include "player/resident/own_vectors.hpp"
+#include "tests/support/probe_vectors.hpp"
 #include "services.hpp"
 
 extern "C" {

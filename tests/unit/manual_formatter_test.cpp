@@ -11,7 +11,7 @@
 #include "payload/formatter/manual_layout.hpp"
 #include "payload/formatter/manual_markup.hpp"
 #include "payload/formatter/manual_program_messages.hpp"
-#include "player/resident/messages.hpp"
+#include "player/model/messages.hpp"
 
 namespace keyquill::manual {
 namespace {

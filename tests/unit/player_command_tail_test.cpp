@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 #include <gtest/gtest.h>
-#include "player/early/command_tail.hpp"
+#include "player/model/command_tail.hpp"
 #include "tests/support/test_names.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "tests/support/data_file_bytes.hpp"
-#include "player/resident/keyboard_filter.hpp"
+#include "player/model/keyboard_filter.hpp"
 #include "tests/support/test_names.hpp"
 
 namespace {

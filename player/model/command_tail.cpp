@@ -1,6 +1,6 @@
-// The rewriting done before the data file is opened.
-#include "player/early/command_tail.hpp"
-#include "player/early/early.hpp"
+// The command tail's rewriting, as MACRO.COM's early start-up does it
+// (player/early/command_line.S): the host model the tests compare it with.
+#include "player/model/command_tail.hpp"
 #include <cstring>
 
 namespace command_tail {
@@ -10,14 +10,14 @@ namespace {
 constexpr uint8_t blank = ' ';
 
 // Moves area[from..to] (inclusive) so that it starts at `at`.
-PLAYER_EARLY void move(uint8_t* area, unsigned from, unsigned to, unsigned at)
+void move(uint8_t* area, unsigned from, unsigned to, unsigned at)
 {
     memmove(area + at, area + from, to - from + 1);
 }
 
 // The first position from `at` on, before `end`, whose character is (or,
 // with want_blank false, is not) a blank; `end` if there is none.
-PLAYER_EARLY unsigned find(const uint8_t* area, unsigned at, unsigned end, bool want_blank)
+unsigned find(const uint8_t* area, unsigned at, unsigned end, bool want_blank)
 {
     while (at < end && (area[at] == blank) != want_blank) ++at;
     return at;
@@ -25,7 +25,7 @@ PLAYER_EARLY unsigned find(const uint8_t* area, unsigned at, unsigned end, bool 
 
 }  // namespace
 
-PLAYER_EARLY uint8_t rewrite(uint8_t* area)
+uint8_t rewrite(uint8_t* area)
 {
     const unsigned length = area[0];
     if (length < 2 || length > longest_text) return 0;
@@ -59,14 +59,14 @@ PLAYER_EARLY uint8_t rewrite(uint8_t* area)
     return uint8_t(end + 1);
 }
 
-PLAYER_EARLY uint8_t next_word(const uint8_t* area, uint8_t at)
+uint8_t next_word(const uint8_t* area, uint8_t at)
 {
     const unsigned cr = area[0] + 1u;
     const unsigned next = find(area, find(area, at, cr, true), cr, false);
     return next == cr ? 0 : uint8_t(next);
 }
 
-PLAYER_EARLY uint8_t split_program(uint8_t* area, uint8_t program)
+uint8_t split_program(uint8_t* area, uint8_t program)
 {
     const unsigned cr = area[0] + 1u;
     const unsigned end = find(area, program, cr, true);

@@ -1,12 +1,12 @@
-// The interrupt vectors the player hooks, reached at their fixed places in
-// the vector table through FS = 0; a handler of the player's own is named
-// by its entry point, the segment always being the running code's.
+// MPROBE.COM's reach into the vector table: the vectors it hooks, at their
+// fixed places through FS = 0; a handler of its own is named by its entry
+// point, the segment always being the running code's.
 // Callers keep interrupts off around a test and its write. Always inlined:
 // the vector's place and the handler's offset go into the instructions.
 #pragma once
 #include <bit>
 #include <cstdint>
-#include "player/resident/resident_state.hpp"
+#include "player/model/resident_state.hpp"
 
 inline constexpr uint8_t keyboard_vector = 0x16;
 inline constexpr uint8_t break_vector = 0x1B;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include "common/data_file.hpp"
 #include "common/data_file_layout.h"
-#include "player/resident/resident_state.hpp"
+#include "player/model/resident_state.hpp"
 
 namespace filter {
 
