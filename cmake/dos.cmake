@@ -5,6 +5,9 @@ set(KEYQUILL_DOS_FLAGS
     -mpreferred-stack-boundary=2 -ffreestanding -fno-exceptions -fno-rtti -fno-pic
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-use-cxa-atexit
     -ffunction-sections -fdata-sections -fno-stack-protector -Wall -Wextra)
+if(KEYQUILL_WERROR)
+    list(APPEND KEYQUILL_DOS_FLAGS -Werror)
+endif()
 
 # keyquill_dos_image(NAME <target> OUTPUT <file> SCRIPT <ld script>
 #                    SOURCES <files...> [INCLUDES <dirs...>] [ENTRY_OBJECTS])
@@ -19,7 +22,7 @@ function(keyquill_dos_image)
     endif()
     add_library(${D_NAME}_objects OBJECT ${sources})
     target_compile_options(${D_NAME}_objects PRIVATE
-        $<$<COMPILE_LANGUAGE:CXX>:${KEYQUILL_DOS_FLAGS}> $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+        $<$<COMPILE_LANGUAGE:CXX>:${KEYQUILL_DOS_FLAGS}> $<$<COMPILE_LANGUAGE:ASM>:-m16 $<$<BOOL:${KEYQUILL_WERROR}>:-Wa,--fatal-warnings>>)
     target_include_directories(${D_NAME}_objects PRIVATE
         ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${D_INCLUDES})
     set(out ${KEYQUILL_DOS_DIR}/${D_OUTPUT})

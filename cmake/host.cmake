@@ -8,6 +8,10 @@ target_compile_options(keyquill_host_release_flags INTERFACE -Wall -Wextra -O2 -
 
 add_library(keyquill_host_flags INTERFACE)
 target_compile_options(keyquill_host_flags INTERFACE -Wall -Wextra -O1 -g)
+if(KEYQUILL_WERROR)
+    target_compile_options(keyquill_host_release_flags INTERFACE -Werror)
+    target_compile_options(keyquill_host_flags INTERFACE -Werror)
+endif()
 if(KEYQUILL_SANITIZE)
     target_compile_options(keyquill_host_flags INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -143,7 +143,9 @@ TEST(I8086Decoder, EveryOpcodeHasALength)
                       op == 0xF0 || op == 0xF2 || op == 0xF3;
         if (prefix) continue;
         ASSERT_GT(i.length, 0u);
-        if (i.on_8086()) EXPECT_LE(i.length, 6u);
+        if (i.on_8086()) {
+            EXPECT_LE(i.length, 6u);
+        }
     }
 }
 
