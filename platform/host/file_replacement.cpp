@@ -90,6 +90,9 @@ int begin_replacement(const char* name, Replacement& r)
     bool exists = ::stat(r.target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return errno;
     if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+    // A rename needs only the folder's permission: a file its user may not
+    // write is refused as writing it in place would be.
+    if (exists && ::faccessat(AT_FDCWD, r.target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
     if (exists && !S_ISREG(st.st_mode)) {
         r.fd = ::open(r.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         return r.fd < 0 ? errno : 0;

@@ -116,6 +116,33 @@ TEST_F(Files, ACompileErrorKeepsAnExistingDataFileAsItWas)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A file its user may not write is not replaced behind its back by a rename
+// in a writable folder: as on DOS, "Access denied" and the file stays. Root
+// may write anything, so the runs drop to an ordinary user then.
+TEST_F(Files, AReadOnlyTargetIsRefusedAndKept)
+{
+    std::string as_user;
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to run as an ordinary user";
+        as_user = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    }
+    put("RO.KEY", "old data");
+    put("RO.SRC", "old source");
+    for (const char* name : {"RO.KEY", "RO.SRC"}) ASSERT_EQ(chmod((dir / name).c_str(), 0444), 0);
+    Outcome compiled = run(as_user + "\"$KEYQUILL\" compile DEMO.SRC RO.KEY");
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_NE(compiled.out.find("Access denied for opening file:\r\n\"RO.KEY\"\r\nCompile cancelled."), std::string::npos)
+        << compiled.out;
+    EXPECT_EQ(compiled.err, "keyquill: RO.KEY: Permission denied\n");
+    EXPECT_EQ(file("RO.KEY"), "old data");
+    Outcome decompiled = run(as_user + "\"$KEYQUILL\" decompile DEMO.KEY -o RO.SRC");
+    EXPECT_EQ(decompiled.status, 1);
+    EXPECT_EQ(decompiled.err, "keyquill: RO.SRC: cannot be written: Permission denied\n");
+    EXPECT_EQ(file("RO.SRC"), "old source");
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "RO.KEY", "RO.SRC"}));
+}
+
 TEST_F(Files, DecompileOntoItsOwnInputIsRefusedHoweverNamed)
 {
     fs::create_hard_link(dir / "DEMO.KEY", dir / "HARD.KEY");
