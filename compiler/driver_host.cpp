@@ -10,6 +10,7 @@
 #include "host/arguments.hpp"
 #include "host/created_files.hpp"
 #include "host/dos_codes.hpp"
+#include "host/file_replacement.hpp"
 #include "services.hpp"
 
 namespace keyquill::compiler {
@@ -81,7 +82,8 @@ bool take_host_names(char* source_name, char* data_name)
 bool names_special_file(const char* name)
 {
     struct stat st;
-    return ::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (::stat(name, &st) != 0) return false;
+    return (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || sys::host::names_process_file(name);
 }
 
 void form_host_name(char* name, const char* text, const char* extension)

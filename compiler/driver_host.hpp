@@ -40,7 +40,8 @@ void form_host_name(char* name, const char* text, const char* extension);
 void take_device_as_given(char* name, size_t length);
 
 // True when `name` is an existing device, pipe or other file that is
-// neither a regular file nor a directory.
+// neither a regular file nor a directory, or a descriptor by name
+// (/dev/stdout, /dev/fd/N).
 bool names_special_file(const char* name);
 
 // Shows the overwrite warning where its answer is read: true when the run

@@ -295,6 +295,29 @@ TEST_F(Files, ADeviceNameIsTakenAsGiven)
     EXPECT_EQ(file("FOLDER.KEY"), demo_data);
 }
 
+// /dev/stdout and /dev/fd/N name a descriptor: it is written as it is open
+// (appending to a log, into a pipe), never replaced by a rename nor given
+// ".KEY". The names are links of the scratch folder, so a fault here can
+// touch nothing outside it.
+TEST_F(Files, DescriptorNamesAreWrittenThroughTheDescriptor)
+{
+    fs::create_symlink("/dev/stdout", dir / "STDOUT");
+    fs::create_symlink("/dev/fd/3", dir / "FD3");
+    put("LOG", "log line\n");
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o STDOUT >> LOG").status, 0);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o FD3 3>> LOG").status, 0);
+    EXPECT_EQ(file("LOG"), "log line\n" + demo_back + demo_back);
+    Outcome piped = run("{ \"$KEYQUILL\" decompile DEMO.KEY -o STDOUT; echo $? > STATUS; } | cat");
+    EXPECT_EQ(piped.out, demo_back) << piped.err;
+    EXPECT_EQ(file("STATUS"), "0\n");
+    Outcome compiled = run("\"$KEYQUILL\" compile DEMO.SRC FD3 3> GOT");
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.out.find("WARNING"), std::string::npos);
+    EXPECT_EQ(file("GOT"), demo_data);
+    EXPECT_TRUE(fs::is_symlink(dir / "STDOUT") && fs::is_symlink(dir / "FD3"));
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "FD3", "GOT", "LOG", "STATUS", "STDOUT"}));
+}
+
 // Without a terminal nothing waits, and the warning promises no wait.
 TEST_F(Files, WithoutATerminalTheWarningPromisesNoWait)
 {
