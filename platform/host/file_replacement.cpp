@@ -144,6 +144,9 @@ int begin_replacement(const char* name, Replacement& r)
     }
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
     if (r.fd < 0) return error;
+    // The new file keeps the old one's owner and group where the system
+    // lets it (a shared, group-writable file stays shared), then its mode.
+    if (exists && ::fchown(r.fd, st.st_uid, st.st_gid) != 0) (void)!::fchown(r.fd, uid_t(-1), st.st_gid);
     ::fchmod(r.fd, exists ? st.st_mode & 07777 : new_file_mode());
     return 0;
 }

@@ -116,6 +116,27 @@ TEST_F(Files, ACompileErrorKeepsAnExistingDataFileAsItWas)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A replaced file keeps its owner and group: root compiling over another
+// user's file, or a member over a group's shared file, leaves it theirs.
+TEST_F(Files, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+    gid_t group = geteuid() == 0 ? 65534 : getegid();
+    put("OLD.KEY", "old data");
+    put("OLD.SRC", "old source");
+    for (const char* name : {"OLD.KEY", "OLD.SRC"}) ASSERT_EQ(chown((dir / name).c_str(), owner, group), 0);
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC OLD.KEY").status, 0);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o OLD.SRC").status, 0);
+    for (const char* name : {"OLD.KEY", "OLD.SRC"}) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner) << name;
+        EXPECT_EQ(st.st_gid, group) << name;
+    }
+    EXPECT_EQ(file("OLD.KEY"), demo_data);
+    EXPECT_EQ(file("OLD.SRC"), demo_back);
+}
+
 // A file its user may not write is not replaced behind its back by a rename
 // in a writable folder: as on DOS, "Access denied" and the file stays. Root
 // may write anything, so the runs drop to an ordinary user then.
