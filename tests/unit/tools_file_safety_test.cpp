@@ -285,6 +285,13 @@ TEST_F(Files, DashIsStandardInputAndOutput)
     EXPECT_EQ(compile.status, 2);
     EXPECT_FALSE(file("OUT.KEY"));
     EXPECT_FALSE(file("-.SRC"));
+    // An empty name (an unset variable) is misuse, not ".KEY" or standard output.
+    for (const char* args : {"compile DEMO.SRC ''", "compile '' OUT", "decompile DEMO.KEY -o ''"}) {
+        Outcome empty = run("\"$KEYQUILL\" " + std::string(args));
+        EXPECT_EQ(empty.status, 2) << args;
+        EXPECT_EQ(empty.out, "") << args;
+    }
+    EXPECT_FALSE(file(".KEY"));
     EXPECT_EQ(run("\"$KEYQUILL\" -h").out.rfind("Usage: keyquill COMMAND", 0), 0u);
     EXPECT_EQ(run("\"$KEYQUILL\" list -h").out.rfind("Usage: keyquill list", 0), 0u);
 }
