@@ -216,8 +216,15 @@ extern "C" __attribute__((externally_visible)) void program_main()
         source_is = source_identity;
         data_is = data_identity;
     }
-    if (same_file_name(source_is, data_is))
+    if (same_file_name(source_is, data_is)) {
+        if constexpr (hosted_driver) {
+            // DOS's report, and on standard error what it means here.
+            report_file_error(sys::dos_error::access_denied, data_name);
+            tell_same_file(data_name, source_name);
+            fail_run();
+        }
         file_failure(sys::dos_error::access_denied, data_name);
+    }
 
     sys::Result source = sys::open(source_name, sys::open_mode::read);
     if (!source.ok()) file_failure(source.error, source_name);

@@ -130,6 +130,12 @@ void tell_system_reason(const char* name)
         std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, name, std::strerror(e));
 }
 
+void tell_same_file(const char* data, const char* source)
+{
+    std::fprintf(stderr, "%s: %s: is the same file as %s; nothing written\n", program_invocation_short_name, data,
+                 source);
+}
+
 void give_names(const char* source, const char* data, bool replace_without_asking)
 {
     given = GivenNames{source, data, true, replace_without_asking};

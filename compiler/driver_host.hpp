@@ -54,4 +54,8 @@ uint16_t keep_data_file(const char* data_name);
 // After a file report: what the system said, on standard error.
 void tell_system_reason(const char* name);
 
+// After the report that refuses a data file that is the source: so it says
+// on standard error, as keyquill compile does.
+void tell_same_file(const char* data, const char* source);
+
 }  // namespace keyquill::compiler

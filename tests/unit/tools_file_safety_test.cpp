@@ -192,6 +192,12 @@ TEST_F(Files, CompileOntoItsOwnSourceGivesTheSameFileMessage)
         EXPECT_EQ(r.out.find("Access denied"), std::string::npos) << data;
         EXPECT_EQ(file("DEMO.SRC"), demo_source) << data;
     }
+    // The compiler alone keeps COMPILER.COM's report and says why beside it.
+    Outcome r = run("\"$KEYQUILL_COMPILER\" DEMO.SRC SOFT.SRC");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Access denied for opening file:\r\n\"SOFT.SRC\"\r\nCompile cancelled."), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "keyquill-compiler: SOFT.SRC: is the same file as DEMO.SRC; nothing written\n");
+    EXPECT_EQ(file("DEMO.SRC"), demo_source);
 }
 
 TEST_F(Files, DecompileOutputIsCompleteOrTheOldFileStays)
