@@ -11,6 +11,7 @@
 #include "host/created_files.hpp"
 #include "host/dos_codes.hpp"
 #include "host/file_replacement.hpp"
+#include "host/standard_handles.hpp"
 #include "services.hpp"
 
 namespace keyquill::compiler {
@@ -100,6 +101,8 @@ void take_device_as_given(char* name, size_t length)
     name[length] = 0;
     if (!names_special_file(name)) name[length] = kept;
 }
+
+void show_prompts_on_terminal(bool on) { sys::host::console_on_input_terminal(on); }
 
 bool warn_before_replacing()
 {

@@ -44,6 +44,10 @@ void take_device_as_given(char* name, size_t length);
 // (/dev/stdout, /dev/fd/N).
 bool names_special_file(const char* name);
 
+// While on, the prompts for names (and the echo DOS gives) go to the
+// terminal the names are typed on, when standard output goes elsewhere.
+void show_prompts_on_terminal(bool on);
+
 // Shows the overwrite warning where its answer is read: true when the run
 // is to wait for Enter.
 bool warn_before_replacing();

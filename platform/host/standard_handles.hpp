@@ -13,6 +13,10 @@ void settle_standard_handles();
 // failure, no more.
 void write_console(const void* bytes, unsigned long count);
 
+// While on: console output goes to the terminal that standard input reads,
+// when standard output is not that terminal (prompts there, not in a log).
+void console_on_input_terminal(bool on);
+
 // The exit status once output is flushed: `status`, or 1 when standard
 // output failed (said on standard error, except for a closed pipe).
 int final_status(int status);

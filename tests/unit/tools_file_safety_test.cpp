@@ -380,4 +380,16 @@ TEST_F(Files, OnATerminalTheWarningGoesThereAndTheKeyIsNotEchoed)
     EXPECT_EQ(file("OLD.KEY"), demo_data);
 }
 
+// The prompt for a missing name, like the warning, is shown where the name
+// is typed, not in the log standard output goes to.
+TEST_F(Files, OnATerminalThePromptGoesThereAndNotIntoTheLog)
+{
+    Outcome r = run("(sleep 1; printf 'Q\\r') | /usr/bin/script -qec \"'$KEYQUILL' compile DEMO.SRC > LOG\" /dev/null");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Enter data file [DEMO.KEY]: "), std::string::npos) << r.out;
+    EXPECT_EQ(file("LOG")->find("Enter data file"), std::string::npos) << *file("LOG");
+    EXPECT_NE(file("LOG")->find("Compile complete."), std::string::npos) << *file("LOG");
+    EXPECT_EQ(file("Q.KEY"), demo_data);
+}
+
 }  // namespace
