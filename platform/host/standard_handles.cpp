@@ -36,6 +36,9 @@ void settle_standard_handles()
     for (int fd = 0; fd <= 2; ++fd)
         if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
     ::signal(SIGPIPE, SIG_IGN);
+    // A file size limit (ulimit -f) then fails the write with EFBIG, an
+    // error like a full disk, instead of ending the run mid-file.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void write_console(const void* bytes, unsigned long count)

@@ -6,7 +6,8 @@ namespace sys::host {
 // Handles 0 to 2 that are closed at start are opened on /dev/null, the
 // wrong way round (0 for writing, 1 and 2 for reading): no file opened
 // later takes their numbers, and output to a closed handle still fails.
-// A closed pipe then gives EPIPE instead of SIGPIPE.
+// A closed pipe then gives EPIPE instead of SIGPIPE, and a file past the
+// size limit EFBIG instead of SIGXFSZ.
 void settle_standard_handles();
 
 // Console output of the service layer: written whole or, after the first

@@ -215,6 +215,27 @@ TEST_F(Files, DecompileOutputIsCompleteOrTheOldFileStays)
     EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "OLD.SRC"}));
 }
 
+// Past the file size limit (ulimit -f) a write fails like one to a full
+// disk: reported, the old file kept, no temporary file left by a death.
+TEST_F(Files, AFileSizeLimitIsAWriteErrorNotADeath)
+{
+    std::string source = "{BREAK} {ON}\r\n";
+    for (char c : std::string("ABCDEFGHIJ")) source += std::string("{KEY}{ALT") + c + "}{START}" + std::string(200, c) + "{STOP}\r\n";
+    put("BIG.SRC", source);
+    ASSERT_EQ(run("\"$KEYQUILL\" compile BIG.SRC BIG.KEY").status, 0);
+    put("OLD.KEY", "old data");
+    put("OLD.SRC", "old source");
+    Outcome compiled = run("ulimit -f 1; \"$KEYQUILL\" compile BIG.SRC OLD.KEY");
+    EXPECT_EQ(compiled.status, 1) << compiled.err;
+    EXPECT_NE(compiled.out.find("Disk is full. Compile cancelled."), std::string::npos) << compiled.out;
+    EXPECT_EQ(file("OLD.KEY"), "old data");
+    Outcome decompiled = run("ulimit -f 1; \"$KEYQUILL\" decompile BIG.KEY -o OLD.SRC");
+    EXPECT_EQ(decompiled.status, 1);
+    EXPECT_EQ(decompiled.err, "keyquill: OLD.SRC: cannot be written: File too large\n");
+    EXPECT_EQ(file("OLD.SRC"), "old source");
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "BIG.KEY", "BIG.SRC", "DEMO.KEY", "DEMO.SRC", "OLD.KEY", "OLD.SRC"}));
+}
+
 TEST_F(Files, OutputToAFullDeviceOrAClosedHandleIsAFailure)
 {
     const char* commands[] = {"decompile DEMO.KEY", "list DEMO.KEY", "check DEMO.KEY", "--help", "--version",
