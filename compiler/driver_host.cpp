@@ -39,7 +39,7 @@ void answer_host_options()
 {
     const char* first = sys::argument(1);
     if (given.given || !first) return;
-    if (!std::strcmp(first, "--help")) {
+    if (!std::strcmp(first, "--help") || !std::strcmp(first, "-h")) {
         std::printf(
             "Usage: keyquill-compiler [SOURCE [DATA]]\n"
             "Compiles a macro source file into a data file, exactly as COMPILER.COM\n"

@@ -17,7 +17,7 @@ inline constexpr bool hosted_driver = __STDC_HOSTED__;
 inline constexpr size_t host_name_room = 4096 + 4 + 1;
 inline constexpr size_t driver_name_room = hosted_driver ? host_name_room : name_room;
 
-// keyquill-compiler --help or --version as its first argument: prints and
+// keyquill-compiler --help (-h) or --version as its first argument: prints and
 // exits 0; otherwise returns.
 void answer_host_options();
 
