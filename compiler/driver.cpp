@@ -95,6 +95,7 @@ void obtain_names()
     __builtin_memcpy(tail, dos_tail + 1, length);
     NameTexts texts;
     TailReading reading = read_command_tail(tail, length, texts);
+    if constexpr (hosted_driver) show_prompts_on_terminal(reading != TailReading::names);
     while (reading != TailReading::names) {
         if (reading == TailReading::source_prompt) {
             uint8_t n;
@@ -107,7 +108,10 @@ void obtain_names()
             texts.source_length = n;
         }
         uint8_t n = texts.source_length;
-        if (n >= tail_room) fatal(error_command_line);
+        if (n >= tail_room) {
+            if constexpr (hosted_driver) show_prompts_on_terminal(false);
+            fatal(error_command_line);
+        }
         // The new tail: a separator, the source text, a blank, the line.
         next_tail[0] = ' ';
         __builtin_memmove(next_tail + 1, texts.source, n);
@@ -127,6 +131,7 @@ void obtain_names()
         __builtin_memcpy(tail, next_tail, length);
         reading = read_command_tail(tail, length, texts);
     }
+    if constexpr (hosted_driver) show_prompts_on_terminal(false);
     form_file_name(source_name, texts.source, texts.source_length, ".SRC");
     form_file_name(data_name, texts.data, texts.data_length, ".KEY");
     if constexpr (hosted_driver) {
@@ -216,8 +221,15 @@ extern "C" __attribute__((externally_visible)) void program_main()
         source_is = source_identity;
         data_is = data_identity;
     }
-    if (same_file_name(source_is, data_is))
+    if (same_file_name(source_is, data_is)) {
+        if constexpr (hosted_driver) {
+            // DOS's report, and on standard error what it means here.
+            report_file_error(sys::dos_error::access_denied, data_name);
+            tell_same_file(data_name, source_name);
+            fail_run();
+        }
         file_failure(sys::dos_error::access_denied, data_name);
+    }
 
     sys::Result source = sys::open(source_name, sys::open_mode::read);
     if (!source.ok()) file_failure(source.error, source_name);

@@ -10,6 +10,8 @@
 #include "host/arguments.hpp"
 #include "host/created_files.hpp"
 #include "host/dos_codes.hpp"
+#include "host/file_replacement.hpp"
+#include "host/standard_handles.hpp"
 #include "services.hpp"
 
 namespace keyquill::compiler {
@@ -37,7 +39,7 @@ void answer_host_options()
 {
     const char* first = sys::argument(1);
     if (given.given || !first) return;
-    if (!std::strcmp(first, "--help")) {
+    if (!std::strcmp(first, "--help") || !std::strcmp(first, "-h")) {
         std::printf(
             "Usage: keyquill-compiler [SOURCE [DATA]]\n"
             "Compiles a macro source file into a data file, exactly as COMPILER.COM\n"
@@ -81,7 +83,8 @@ bool take_host_names(char* source_name, char* data_name)
 bool names_special_file(const char* name)
 {
     struct stat st;
-    return ::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (::stat(name, &st) != 0) return false;
+    return (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || sys::host::names_process_file(name);
 }
 
 void form_host_name(char* name, const char* text, const char* extension)
@@ -98,6 +101,8 @@ void take_device_as_given(char* name, size_t length)
     name[length] = 0;
     if (!names_special_file(name)) name[length] = kept;
 }
+
+void show_prompts_on_terminal(bool on) { sys::host::console_on_input_terminal(on); }
 
 bool warn_before_replacing()
 {
@@ -126,6 +131,12 @@ void tell_system_reason(const char* name)
 {
     if (int e = sys::take_system_error())
         std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, name, std::strerror(e));
+}
+
+void tell_same_file(const char* data, const char* source)
+{
+    std::fprintf(stderr, "%s: %s: is the same file as %s; nothing written\n", program_invocation_short_name, data,
+                 source);
 }
 
 void give_names(const char* source, const char* data, bool replace_without_asking)

@@ -17,7 +17,7 @@ inline constexpr bool hosted_driver = __STDC_HOSTED__;
 inline constexpr size_t host_name_room = 4096 + 4 + 1;
 inline constexpr size_t driver_name_room = hosted_driver ? host_name_room : name_room;
 
-// keyquill-compiler --help or --version as its first argument: prints and
+// keyquill-compiler --help (-h) or --version as its first argument: prints and
 // exits 0; otherwise returns.
 void answer_host_options();
 
@@ -40,8 +40,13 @@ void form_host_name(char* name, const char* text, const char* extension);
 void take_device_as_given(char* name, size_t length);
 
 // True when `name` is an existing device, pipe or other file that is
-// neither a regular file nor a directory.
+// neither a regular file nor a directory, or a descriptor by name
+// (/dev/stdout, /dev/fd/N).
 bool names_special_file(const char* name);
+
+// While on, the prompts for names (and the echo DOS gives) go to the
+// terminal the names are typed on, when standard output goes elsewhere.
+void show_prompts_on_terminal(bool on);
 
 // Shows the overwrite warning where its answer is read: true when the run
 // is to wait for Enter.
@@ -52,5 +57,9 @@ uint16_t keep_data_file(const char* data_name);
 
 // After a file report: what the system said, on standard error.
 void tell_system_reason(const char* name);
+
+// After the report that refuses a data file that is the source: so it says
+// on standard error, as keyquill compile does.
+void tell_same_file(const char* data, const char* source);
 
 }  // namespace keyquill::compiler

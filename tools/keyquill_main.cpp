@@ -147,6 +147,8 @@ int run_compile(const std::vector<std::string>& operands, const std::string&)
     if (operands.size() < 2 && !terminal)
         return usage_error("compile needs SOURCE and DATA when standard input is no terminal");
     for (const std::string& name : operands) {
+        // An unset variable in a script, not the hidden ".KEY" it would make.
+        if (name.empty()) return usage_error("compile: an empty name names no file");
         if (name.size() >= keyquill::compiler::host_name_room - 4) return usage_error("name too long: " + name);
         if (name == standard_stream) return usage_error("compile reads and writes named files only, not '-'");
     }
@@ -289,7 +291,7 @@ int run_command(const Command& command, int argc, char** argv)
             std::fputs(version_text, stdout);
             return exit_ok;
         } else if (options && command.run == run_decompile && word == "-o") {
-            if (++i == argc) return usage_error("-o needs a SOURCE name");
+            if (++i == argc || !*argv[i]) return usage_error("-o needs a SOURCE name");
             output = argv[i];
         } else if (options && word != standard_stream && word[0] == '-') {
             return usage_error(std::string(command.name) + ": unknown option '" + word + "'");

@@ -1,6 +1,7 @@
 #include "host/file_replacement.hpp"
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +66,30 @@ mode_t new_file_mode()
     return 0666 & ~mask;
 }
 
+// The folder `name` is in, links resolved; empty when it cannot be.
+std::string real_directory(const std::string& name)
+{
+    char* real = ::realpath(directory_of(name).c_str(), nullptr);
+    std::string found = real ? real : "";
+    std::free(real);
+    return found;
+}
+
+bool in_proc(const std::string& name) { return real_directory(name).rfind("/proc/", 0) == 0; }
+
+// N for /dev/stdout, /dev/fd/N, /proc/self/fd/N: a descriptor of this
+// process by name; -1 for any other name.
+int own_descriptor(const std::string& name)
+{
+    std::string folder = real_directory(name);
+    std::string process = "/proc/" + std::to_string(::getpid()) + "/";
+    if (folder.rfind(process, 0) != 0 || folder.size() < 3 || folder.compare(folder.size() - 3, 3, "/fd") != 0)
+        return -1;
+    std::string number = name.substr(name.find_last_of('/') + 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::atoi(number.c_str());
+}
+
 }  // namespace
 
 std::string followed_name(const char* name)
@@ -73,6 +98,9 @@ std::string followed_name(const char* name)
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        // A link in /proc names an open file, not a path to follow: its text
+        // may be "pipe:[123]", and the file is written as it is open.
+        if (in_proc(at)) break;
         std::string link(size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
         ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
         if (n < 0) break;
@@ -82,15 +110,24 @@ std::string followed_name(const char* name)
     return at;
 }
 
+bool names_process_file(const char* name) { return in_proc(followed_name(name)); }
+
 int begin_replacement(const char* name, Replacement& r)
 {
     r = Replacement{};
     r.target = followed_name(name);
+    if (int own = own_descriptor(r.target); own >= 0) {
+        r.fd = ::fcntl(own, F_DUPFD_CLOEXEC, 3);
+        return r.fd < 0 ? errno : 0;
+    }
     struct stat st;
     bool exists = ::stat(r.target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return errno;
     if (exists && S_ISDIR(st.st_mode)) return EISDIR;
-    if (exists && !S_ISREG(st.st_mode)) {
+    // A rename needs only the folder's permission: a file its user may not
+    // write is refused as writing it in place would be.
+    if (exists && ::faccessat(AT_FDCWD, r.target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    if (exists && (!S_ISREG(st.st_mode) || in_proc(r.target))) {
         r.fd = ::open(r.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         return r.fd < 0 ? errno : 0;
     }
@@ -107,6 +144,9 @@ int begin_replacement(const char* name, Replacement& r)
     }
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
     if (r.fd < 0) return error;
+    // The new file keeps the old one's owner and group where the system
+    // lets it (a shared, group-writable file stays shared), then its mode.
+    if (exists && ::fchown(r.fd, st.st_uid, st.st_gid) != 0) (void)!::fchown(r.fd, uid_t(-1), st.st_gid);
     ::fchmod(r.fd, exists ? st.st_mode & 07777 : new_file_mode());
     return 0;
 }

@@ -3,7 +3,9 @@
 // fails or is killed leaves the target as it was. A symbolic link is
 // followed: the file it names is the one replaced (a hard link to the old
 // file keeps the old bytes). A target that exists and is no regular file
-// (a device, a pipe) cannot be replaced: it is written directly.
+// (a device, a pipe) cannot be replaced: it is written directly, and a
+// descriptor of the process named as /dev/stdout or /dev/fd/N is written
+// through itself (appending, when it was opened so).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -29,7 +31,12 @@ int commit_replacement(Replacement& r);
 // Closes and removes the temporary file; the target stays as it was.
 int discard_replacement(Replacement& r);
 
-// What a link resolves to (the name itself when it is no link).
+// What a link resolves to (the name itself when it is no link); a link in
+// /proc (/dev/stdout, /dev/fd/N lead there) is not followed.
 std::string followed_name(const char* name);
+
+// True for a name that leads into /proc: /dev/stdout, /dev/fd/N and the
+// like stand for a descriptor, written as it is open, never replaced.
+bool names_process_file(const char* name);
 
 }  // namespace sys::host

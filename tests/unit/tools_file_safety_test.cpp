@@ -116,6 +116,54 @@ TEST_F(Files, ACompileErrorKeepsAnExistingDataFileAsItWas)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A replaced file keeps its owner and group: root compiling over another
+// user's file, or a member over a group's shared file, leaves it theirs.
+TEST_F(Files, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+    gid_t group = geteuid() == 0 ? 65534 : getegid();
+    put("OLD.KEY", "old data");
+    put("OLD.SRC", "old source");
+    for (const char* name : {"OLD.KEY", "OLD.SRC"}) ASSERT_EQ(chown((dir / name).c_str(), owner, group), 0);
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC OLD.KEY").status, 0);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o OLD.SRC").status, 0);
+    for (const char* name : {"OLD.KEY", "OLD.SRC"}) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner) << name;
+        EXPECT_EQ(st.st_gid, group) << name;
+    }
+    EXPECT_EQ(file("OLD.KEY"), demo_data);
+    EXPECT_EQ(file("OLD.SRC"), demo_back);
+}
+
+// A file its user may not write is not replaced behind its back by a rename
+// in a writable folder: as on DOS, "Access denied" and the file stays. Root
+// may write anything, so the runs drop to an ordinary user then.
+TEST_F(Files, AReadOnlyTargetIsRefusedAndKept)
+{
+    std::string as_user;
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to run as an ordinary user";
+        as_user = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    }
+    put("RO.KEY", "old data");
+    put("RO.SRC", "old source");
+    for (const char* name : {"RO.KEY", "RO.SRC"}) ASSERT_EQ(chmod((dir / name).c_str(), 0444), 0);
+    Outcome compiled = run(as_user + "\"$KEYQUILL\" compile DEMO.SRC RO.KEY");
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_NE(compiled.out.find("Access denied for opening file:\r\n\"RO.KEY\"\r\nCompile cancelled."), std::string::npos)
+        << compiled.out;
+    EXPECT_EQ(compiled.err, "keyquill: RO.KEY: Permission denied\n");
+    EXPECT_EQ(file("RO.KEY"), "old data");
+    Outcome decompiled = run(as_user + "\"$KEYQUILL\" decompile DEMO.KEY -o RO.SRC");
+    EXPECT_EQ(decompiled.status, 1);
+    EXPECT_EQ(decompiled.err, "keyquill: RO.SRC: cannot be written: Permission denied\n");
+    EXPECT_EQ(file("RO.SRC"), "old source");
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "RO.KEY", "RO.SRC"}));
+}
+
 TEST_F(Files, DecompileOntoItsOwnInputIsRefusedHoweverNamed)
 {
     fs::create_hard_link(dir / "DEMO.KEY", dir / "HARD.KEY");
@@ -144,6 +192,12 @@ TEST_F(Files, CompileOntoItsOwnSourceGivesTheSameFileMessage)
         EXPECT_EQ(r.out.find("Access denied"), std::string::npos) << data;
         EXPECT_EQ(file("DEMO.SRC"), demo_source) << data;
     }
+    // The compiler alone keeps COMPILER.COM's report and says why beside it.
+    Outcome r = run("\"$KEYQUILL_COMPILER\" DEMO.SRC SOFT.SRC");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Access denied for opening file:\r\n\"SOFT.SRC\"\r\nCompile cancelled."), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "keyquill-compiler: SOFT.SRC: is the same file as DEMO.SRC; nothing written\n");
+    EXPECT_EQ(file("DEMO.SRC"), demo_source);
 }
 
 TEST_F(Files, DecompileOutputIsCompleteOrTheOldFileStays)
@@ -159,6 +213,27 @@ TEST_F(Files, DecompileOutputIsCompleteOrTheOldFileStays)
     EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o OLD.SRC").status, 0);
     EXPECT_EQ(file("OLD.SRC"), demo_back);
     EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "OLD.SRC"}));
+}
+
+// Past the file size limit (ulimit -f) a write fails like one to a full
+// disk: reported, the old file kept, no temporary file left by a death.
+TEST_F(Files, AFileSizeLimitIsAWriteErrorNotADeath)
+{
+    std::string source = "{BREAK} {ON}\r\n";
+    for (char c : std::string("ABCDEFGHIJ")) source += std::string("{KEY}{ALT") + c + "}{START}" + std::string(200, c) + "{STOP}\r\n";
+    put("BIG.SRC", source);
+    ASSERT_EQ(run("\"$KEYQUILL\" compile BIG.SRC BIG.KEY").status, 0);
+    put("OLD.KEY", "old data");
+    put("OLD.SRC", "old source");
+    Outcome compiled = run("ulimit -f 1; \"$KEYQUILL\" compile BIG.SRC OLD.KEY");
+    EXPECT_EQ(compiled.status, 1) << compiled.err;
+    EXPECT_NE(compiled.out.find("Disk is full. Compile cancelled."), std::string::npos) << compiled.out;
+    EXPECT_EQ(file("OLD.KEY"), "old data");
+    Outcome decompiled = run("ulimit -f 1; \"$KEYQUILL\" decompile BIG.KEY -o OLD.SRC");
+    EXPECT_EQ(decompiled.status, 1);
+    EXPECT_EQ(decompiled.err, "keyquill: OLD.SRC: cannot be written: File too large\n");
+    EXPECT_EQ(file("OLD.SRC"), "old source");
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "BIG.KEY", "BIG.SRC", "DEMO.KEY", "DEMO.SRC", "OLD.KEY", "OLD.SRC"}));
 }
 
 TEST_F(Files, OutputToAFullDeviceOrAClosedHandleIsAFailure)
@@ -237,6 +312,13 @@ TEST_F(Files, DashIsStandardInputAndOutput)
     EXPECT_EQ(compile.status, 2);
     EXPECT_FALSE(file("OUT.KEY"));
     EXPECT_FALSE(file("-.SRC"));
+    // An empty name (an unset variable) is misuse, not ".KEY" or standard output.
+    for (const char* args : {"compile DEMO.SRC ''", "compile '' OUT", "decompile DEMO.KEY -o ''"}) {
+        Outcome empty = run("\"$KEYQUILL\" " + std::string(args));
+        EXPECT_EQ(empty.status, 2) << args;
+        EXPECT_EQ(empty.out, "") << args;
+    }
+    EXPECT_FALSE(file(".KEY"));
     EXPECT_EQ(run("\"$KEYQUILL\" -h").out.rfind("Usage: keyquill COMMAND", 0), 0u);
     EXPECT_EQ(run("\"$KEYQUILL\" list -h").out.rfind("Usage: keyquill list", 0), 0u);
 }
@@ -268,6 +350,29 @@ TEST_F(Files, ADeviceNameIsTakenAsGiven)
     EXPECT_EQ(file("FOLDER.KEY"), demo_data);
 }
 
+// /dev/stdout and /dev/fd/N name a descriptor: it is written as it is open
+// (appending to a log, into a pipe), never replaced by a rename nor given
+// ".KEY". The names are links of the scratch folder, so a fault here can
+// touch nothing outside it.
+TEST_F(Files, DescriptorNamesAreWrittenThroughTheDescriptor)
+{
+    fs::create_symlink("/dev/stdout", dir / "STDOUT");
+    fs::create_symlink("/dev/fd/3", dir / "FD3");
+    put("LOG", "log line\n");
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o STDOUT >> LOG").status, 0);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o FD3 3>> LOG").status, 0);
+    EXPECT_EQ(file("LOG"), "log line\n" + demo_back + demo_back);
+    Outcome piped = run("{ \"$KEYQUILL\" decompile DEMO.KEY -o STDOUT; echo $? > STATUS; } | cat");
+    EXPECT_EQ(piped.out, demo_back) << piped.err;
+    EXPECT_EQ(file("STATUS"), "0\n");
+    Outcome compiled = run("\"$KEYQUILL\" compile DEMO.SRC FD3 3> GOT");
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.out.find("WARNING"), std::string::npos);
+    EXPECT_EQ(file("GOT"), demo_data);
+    EXPECT_TRUE(fs::is_symlink(dir / "STDOUT") && fs::is_symlink(dir / "FD3"));
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "FD3", "GOT", "LOG", "STATUS", "STDOUT"}));
+}
+
 // Without a terminal nothing waits, and the warning promises no wait.
 TEST_F(Files, WithoutATerminalTheWarningPromisesNoWait)
 {
@@ -294,6 +399,18 @@ TEST_F(Files, OnATerminalTheWarningGoesThereAndTheKeyIsNotEchoed)
     EXPECT_EQ(file("LOG")->find("WARNING"), std::string::npos) << *file("LOG");
     EXPECT_NE(file("LOG")->find("Compile complete."), std::string::npos) << *file("LOG");
     EXPECT_EQ(file("OLD.KEY"), demo_data);
+}
+
+// The prompt for a missing name, like the warning, is shown where the name
+// is typed, not in the log standard output goes to.
+TEST_F(Files, OnATerminalThePromptGoesThereAndNotIntoTheLog)
+{
+    Outcome r = run("(sleep 1; printf 'Q\\r') | /usr/bin/script -qec \"'$KEYQUILL' compile DEMO.SRC > LOG\" /dev/null");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Enter data file [DEMO.KEY]: "), std::string::npos) << r.out;
+    EXPECT_EQ(file("LOG")->find("Enter data file"), std::string::npos) << *file("LOG");
+    EXPECT_NE(file("LOG")->find("Compile complete."), std::string::npos) << *file("LOG");
+    EXPECT_EQ(file("Q.KEY"), demo_data);
 }
 
 }  // namespace

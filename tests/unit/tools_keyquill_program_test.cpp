@@ -77,6 +77,7 @@ TEST_F(Programs, HelpAndVersionGoToStandardOutputAndExit0)
     const std::pair<const fs::path*, std::string> cases[] = {
         {&keyquill, "--help"}, {&keyquill, "compile --help"}, {&keyquill, "decompile --help"},
         {&keyquill, "list --help"}, {&keyquill, "check --help"}, {&compiler, "--help"},
+        {&compiler, "-h"},
     };
     for (const auto& [program, args] : cases) {
         Outcome r = run(*program, args);
