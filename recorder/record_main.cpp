@@ -123,7 +123,18 @@ bool copy_source(uint16_t handle)
     }
 }
 
-void form_temporary_name()
+// True when a file of that name can be opened: it is someone's.
+bool file_exists(const char* name)
+{
+    sys::Result r = sys::open(name, sys::open_mode::read);
+    if (r.ok()) sys::close(r.value);
+    return r.ok();
+}
+
+// RECORD.$$$ beside the source, or while a file has that name (the source
+// itself, or a copy an earlier run left), RECORD.$$0 to RECORD.$$9; false
+// when every one is taken.
+bool form_temporary_name()
 {
     uint8_t n = 0, directory = 0;
     for (; source_name[n]; ++n)
@@ -131,6 +142,11 @@ void form_temporary_name()
     for (n = 0; n < directory; ++n) temporary_name[n] = source_name[n];
     for (const char* c = temporary_file; *c; ++c) temporary_name[n++] = *c;
     temporary_name[n] = 0;
+    for (char last = '0';; ++last) {
+        if (!file_exists(temporary_name)) return true;
+        if (last > '9') return false;
+        temporary_name[n - 1] = last;
+    }
 }
 
 // The whole new source under the temporary name, which replaces the old
@@ -141,7 +157,7 @@ Failure write_source()
     failure = Failure::none;
     io_fill = 0;
     start_defined_keys(defined);
-    form_temporary_name();
+    if (!form_temporary_name()) return Failure::create;
     sys::Result old = sys::open(source_name, sys::open_mode::read);
     const bool existing = old.ok() && !critical_seen;
     sys::Result made = sys::create(temporary_name, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include "image_map.hpp"
 #include "tests/support/data_file_bytes.hpp"
 #include "machine.hpp"
@@ -439,6 +440,42 @@ TEST(RecorderRecord, EachRefusedStepKeepsTheOldSourceWhole)
             EXPECT_EQ(o.exit_code, 1) << c.call;
             EXPECT_EQ(text_of(o, "C:\\RECORD.$$$"), appended) << c.call;
         }
+    }
+}
+
+// A file already under the temporary name is someone's: the user's own,
+// the source itself, or a copy an earlier run left there. It is neither
+// truncated nor removed; the copy takes a name no file has.
+TEST(RecorderRecord, AFileUnderTheTemporaryNameIsLeftAlone)
+{
+    const std::string old = "{BREAK}={ON}\r\n{KEY}{F6}{START}y{STOP}\r\n";
+    const File theirs{"C:\\RECORD.$$$", {old.begin(), old.end()}}, next{"C:\\RECORD.$$0", {'z'}};
+    struct Case {
+        const char* what;
+        const char* source;
+        std::vector<File> files;  // those not named `source` stay as they are
+        std::string written;
+    } cases[] = {
+        {"a file of its own", "F", {theirs}, source(macro("F5", "a\r\n"))},
+        {"the source itself", "RECORD.$$$", {theirs}, old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n")},
+        {"the source, and a file on the next name", "RECORD.$$$", {theirs, next},
+         old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n")},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string("C:\\") + c.source + (std::strchr(c.source, '.') ? "" : ".SRC");
+        machine::Outcome o = machine::run(recording(std::string(" ") + c.source + reads(1), {LEARN, F5, a, LEARN, b}, c.files));
+        EXPECT_EQ(o.exit_code, 0) << c.what << o.console;
+        EXPECT_EQ(text_of(o, path.c_str()), c.written) << c.what;
+        bool source_was_there = false;
+        for (const File& f : c.files) {
+            if (f.path == path) {
+                source_was_there = true;
+                continue;
+            }
+            ASSERT_NE(o.file(f.path), nullptr) << c.what << f.path;
+            EXPECT_EQ(o.file(f.path)->data, f.data) << c.what << f.path;
+        }
+        EXPECT_EQ(o.files.size(), c.files.size() + 2 + !source_was_there) << c.what;  // no copy is left
     }
 }
 
