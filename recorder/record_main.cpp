@@ -40,7 +40,7 @@ const uint8_t blank_fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '
 enum class Failure : uint8_t { none, create, read, write, full, critical, replace, rename };
 
 char source_name[file_name_room];
-char temporary_name[file_name_room];
+char temporary_name[file_name_room + sizeof temporary_file];  // the source's directory and RECORD.$$$
 char program_name[file_name_room];
 uint8_t program_tail[128];
 ExecuteBlock execute_block;

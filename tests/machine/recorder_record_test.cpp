@@ -479,4 +479,18 @@ TEST(RecorderRecord, AFileUnderTheTemporaryNameIsLeftAlone)
     }
 }
 
+// The longest name a line can hold, deep in directories: DOS refuses the
+// path, and RECORD names it whole and asks again.
+TEST(RecorderRecord, TheLongestTypedNameIsReportedWhole)
+{
+    const std::string deep = "C:\\" + std::string(118, 'D') + "\\F";  // 123 characters
+    Scenario s = recording(" A:F" + reads(1), {LEARN, F5, a, LEARN, b});
+    s.drives = {{'A', 20}, {'C'}};
+    s.input = deep + "\rG\r";
+    machine::Outcome o = machine::run(s);
+    EXPECT_EQ(o.exit_code, 0) << o.console;
+    EXPECT_NE(o.console.find("\"" + deep + ".SRC\""), std::string::npos) << o.console;
+    EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n")));
+}
+
 }  // namespace
