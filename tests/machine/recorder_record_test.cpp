@@ -9,6 +9,7 @@
 #include <cstring>
 #include "image_map.hpp"
 #include "tests/support/data_file_bytes.hpp"
+#include "caller_registers.hpp"
 #include "machine.hpp"
 
 // Unicorn keeps a bitmap for each page where a program writes beside
@@ -491,6 +492,73 @@ TEST(RecorderRecord, TheLongestTypedNameIsReportedWhole)
     EXPECT_EQ(o.exit_code, 0) << o.console;
     EXPECT_NE(o.console.find("\"" + deep + ".SRC\""), std::string::npos) << o.console;
     EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n")));
+}
+
+// The hook as a caller sees it, with MRECORD.COM below it logging what
+// reaches the previous handler: checks and other functions are jumped to
+// with the caller's frame, reads are called from RECORD's segment; every
+// register but AX comes back as it went in, from a read with the caller's
+// flags. The reads are recorded as KEYTEST's would be.
+TEST(RecorderRecord, TheHookKeepsTheCallersRegistersFlagsAndFrame)
+{
+    machine::Machine m(recording("", {}, {machine::dos_file("MRECORD.COM")}));
+    ASSERT_EQ(m.start("MRECORD.COM", ""), 0);
+    ASSERT_EQ(m.run().ending, Ending::stayed_resident);
+    const uint16_t logger = m.last_program_psp();
+    const uint16_t count = map_symbol("MRECORD.COM", "record_count"), log = map_symbol("MRECORD.COM", "record_log");
+    ASSERT_EQ(m.start("RECORD.COM", " F /E" + reads(1)), 0);
+    ASSERT_EQ(m.run().ending, Ending::waiting_for_key);
+    const uint16_t hook = m.vector(0x16).segment;
+    struct Row {
+        const char* what;
+        uint16_t ax;
+        std::vector<uint16_t> keys;
+        uint16_t got;
+        unsigned reads;  // requests the hook made of MRECORD; 0: it jumped there
+    } rows[] = {
+        {"a check", 0x0100, {a}, a, 0},
+        {"a read", 0x0000, {}, a, 1},
+        {"the shift state", 0x0200, {}, 0, 0},
+        {"the learn key, a key refused, the macro key, a key", 0x0000, {LEARN, b, F5, d}, d, 4},
+        {"an extended read with /E", 0x1000, {GREY_UP}, GREY_UP, 1},
+        {"an extended check with /E: the learn key is only looked at", 0x1100, {LEARN}, LEARN, 0},
+        {"an extended read: the learn key, a key", 0x1000, {i}, i, 2},
+    };
+    unsigned deepest = 0;
+    for (const Row& row : rows) {
+        m.add_keys(row.keys);
+        m.poke(logger, count, {0, 0});
+        const machine::Registers in = machine::caller_registers(0xA5A50000u | row.ax, 0xC3C2C1C0, 0x0AD7);
+        m.watch_stack(in.ss, uint16_t(in.esp));
+        const machine::Registers out = m.interrupt(0x16, in);
+        ASSERT_EQ(m.last_outcome().ending, Ending::terminated) << row.what;
+        deepest = std::max(deepest, unsigned(m.stack_depth()));
+        machine::Registers expected = in;
+        expected.eax = 0xA5A50000u | (row.ax == 0x0200 ? out.eax & 0xFFFF : row.got);
+        expected.ip = out.ip;
+        expected.cs = out.cs;
+        if (row.ax & 0x0100) expected.eflags = out.eflags;  // the check's answer
+        EXPECT_EQ(out, expected) << row.what;
+        if (row.ax & 0x0100) {
+            EXPECT_EQ(out.eflags & 0x40, 0u) << row.what;
+        }
+        const unsigned calls = m.word(logger, count);
+        EXPECT_EQ(calls, std::max(row.reads, 1u)) << row.what;
+        for (unsigned k = 0; k < calls; ++k) {
+            const uint16_t at = uint16_t(log + 8 * k);
+            EXPECT_EQ(m.word(logger, at) & 0xFF00, row.ax) << row.what;
+            EXPECT_EQ(m.word(logger, uint16_t(at + 4)), row.reads ? hook : machine::Machine::rom_segment) << row.what;
+            if (!row.reads) {
+                EXPECT_EQ(m.word(logger, uint16_t(at + 6)), 0x0AD7) << row.what;  // the caller's frame
+            }
+        }
+    }
+    printf("hook: caller's stack at its deepest over these requests (a tone's): %u bytes beyond the interrupt frame\n",
+           deepest - 6);
+    m.add_keys({r});
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.exit_code, 0) << o.console;
+    EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "d{UPARROW}\r\n"))) << o.console;
 }
 
 }  // namespace
