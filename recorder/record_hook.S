@@ -31,6 +31,10 @@ watched:                        // AH 0 or 10h
     movb %ah, %cl
 next_key:                       // CL the function; DS = CS; stack: CX BX DS, frame
     movb %cl, %ah
+    // Its IRET comes back with interrupts off (the handler enables them to
+    // wait), so that no read from an interrupt is served between this key
+    // and the state it changes.
+    cli
     pushfw
     lcallw *hook_previous
     movw %ax, %bx
@@ -55,20 +59,21 @@ next_key:                       // CL the function; DS = CS; stack: CX BX DS, fr
     jne as_function_0
 3:  movb $0, %al
 as_function_0:                  // AX the key word to look at, BX the one the caller gets
+    cli                         // also after a handler that returns with them on
     cmpw hook_learn_key, %ax
     je learn_key
     cmpb $MODE_RECORDING, hook_mode
     je record
     cmpb $MODE_NAMING, hook_mode
     je name_macro
-deliver:                        // BX the key word; stack: CX BX DS, frame
+deliver:                        // BX the key word; stack: CX BX DS, frame; IF either way, the frame's comes back
     movw %bx, %ax
     popw %cx
     popw %bx
     popw %ds
     iretw
 
-record:                         // AX kept, BX delivered; stack as at next_key
+record:                         // AX kept, BX delivered; stack as at next_key; IF clear
     testw %ax, %ax              // a 0 word would end the macro in the buffer:
     jnz 1f
     decw %ax                    // FFFFh stands for it, a key with no source form
@@ -89,7 +94,7 @@ record:                         // AX kept, BX delivered; stack as at next_key
     popw %bx
     jmp deliver
 
-name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key
+name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key; IF clear
     testw %ax, %ax              // 0 ends a macro in the buffer: no macro key
     jz 1f
     cmpb $0x1B, %al             // macro definable: ASCII 00h-1Bh, scan below F9h
@@ -110,7 +115,7 @@ name_macro:                     // AX the key after the learn key, never deliver
     call tone
     jmp next_key
 
-learn_key:                      // stack as at next_key; never delivered, the read waits for the next key
+learn_key:                      // stack as at next_key; IF clear; never delivered, the read waits for the next key
     movb hook_mode, %al
     cmpb $MODE_NAMING, %al
     je 2f
@@ -139,7 +144,7 @@ learn_key:                      // stack as at next_key; never delivered, the re
     call tone
     jmp next_key
 
-close_macro:                    // DS = CS; AX changes. An empty macro is dropped.
+close_macro:                    // DS = CS; IF clear; AX changes. An empty macro is dropped.
     pushw %di
     movw hook_buffer_at, %di
     movw hook_macro_start, %ax
@@ -157,7 +162,8 @@ close_macro:                    // DS = CS; AX changes. An empty macro is droppe
     ret
 
     // The speaker through the timer's channel 2, for a pause's length.
-tone:                           // BX the divisor; interrupts enabled; AX kept
+tone:                           // BX the divisor; AX kept; interrupts enabled, for the tick count
+    sti
     pushw %ax
     movb $0xB6, %al
     outb %al, $0x43

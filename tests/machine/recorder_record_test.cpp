@@ -561,4 +561,30 @@ TEST(RecorderRecord, TheHookKeepsTheCallersRegistersFlagsAndFrame)
     EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "d{UPARROW}\r\n"))) << o.console;
 }
 
+// A resident program that reads a key from an interrupt (a pop-up on its
+// hot key), here from INT 1Bh: its read re-enters the hook. Wherever the
+// interrupt comes during the read that records b, the pop-up's read (the
+// learn key, which ends the macro, then d) and b both keep their places.
+TEST(RecorderRecord, AReadFromAnInterruptInsideARecordedReadKeepsTheMacroWhole)
+{
+    const std::vector<uint16_t> keys{LEARN, F5, a, b, LEARN, d, i, r};
+    const std::vector<uint8_t> pop_up{0x50, 0xB4, 0x00, 0xCD, 0x16, 0x58, 0xCF};  // push ax, read a key, pop ax, iret
+    auto run = [&](uint64_t at_instruction) {
+        machine::Machine m(recording("", keys));
+        m.poke(0xD000, 0, pop_up);
+        m.set_vector(0x1B, {0, 0xD000});
+        if (at_instruction) m.add_break({.at_instruction = at_instruction});
+        m.start("RECORD.COM", " F" + reads(4));
+        return m.run();
+    };
+    const machine::Outcome plain = run(0);
+    ASSERT_EQ(plain.key_requests.size(), 4u);
+    const machine::KeyRequest& second = plain.key_requests[1];
+    for (uint64_t at = second.issued_at; at < second.returned_at; ++at) {
+        const machine::Outcome o = run(at);
+        EXPECT_EQ(o.key_requests.size(), 5u) << at - second.issued_at;  // the pop-up's read among them
+        EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "ab\r\n"))) << at - second.issued_at;
+    }
+}
+
 }  // namespace
