@@ -157,12 +157,22 @@ Failure write_source()
     failure = Failure::none;
     io_fill = 0;
     start_defined_keys(defined);
-    if (!form_temporary_name()) return Failure::create;
+    if (!form_temporary_name() || critical_seen) return critical_seen ? Failure::critical : Failure::create;
+    // after a critical error nothing is created: under DOS 2's ignore the
+    // open's answer says nothing about the old source
     sys::Result old = sys::open(source_name, sys::open_mode::read);
-    const bool existing = old.ok() && !critical_seen;
+    if (critical_seen) {
+        if (old.ok()) sys::close(old.value);
+        return Failure::critical;
+    }
+    const bool existing = old.ok();
     sys::Result made = sys::create(temporary_name, 0);
     if (!made.ok() || critical_seen) {
         if (existing) sys::close(old.value);
+        if (made.ok()) {
+            sys::close(made.value);
+            sys::remove(temporary_name);
+        }
         return critical_seen ? Failure::critical : Failure::create;
     }
     out_handle = made.value;

@@ -222,17 +222,19 @@ TEST(RecorderRecord, ACriticalErrorKeepsTheRecordingForAnotherName)
     struct Case {
         uint8_t dos_major;
         uint16_t call;
-    } cases[] = {{3, 0x3C}, {3, 0x40}, {3, 0x3E}, {2, 0x3C}, {2, 0x40}};
+        unsigned nth = 1;  // of 3Dh: the look for a free temporary name, then the old source's open
+    } cases[] = {{3, 0x3C}, {3, 0x40}, {3, 0x3E}, {2, 0x3C}, {2, 0x40}, {3, 0x3D}, {2, 0x3D}, {3, 0x3D, 2}, {2, 0x3D, 2}};
     for (const Case& c : cases) {
         Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b});
         s.dos_major = c.dos_major;
-        s.faults = {{.call = c.call, .nth = 1, .kind = FaultKind::critical_error, .code = 0}};
+        s.faults = {{.call = c.call, .nth = c.nth, .kind = FaultKind::critical_error, .code = 0}};
         s.input = "G\r";
         machine::Outcome o = machine::run(s);
         EXPECT_EQ(o.critical_errors, 1u) << c.call;
         EXPECT_EQ(o.exit_code, 0) << c.call;
         EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n"))) << c.call;
         EXPECT_EQ(o.file("C:\\F.SRC"), nullptr) << c.call;
+        EXPECT_EQ(o.files.size(), 3u) << c.call;  // no temporary file is left
         EXPECT_NE(o.console.find("Cannot write \"F.SRC\": the disk answered with an error.\r\n"), std::string::npos)
             << c.call << o.console;
         EXPECT_TRUE(o.notes.empty()) << c.call << o.notes.front();
