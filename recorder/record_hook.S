@@ -95,14 +95,19 @@ record:                         // AX kept, BX delivered; stack as at next_key; 
     jmp deliver
 
 name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key; IF clear
-    testw %ax, %ax              // 0 ends a macro in the buffer: no macro key
-    jz 1f
-    cmpb $0x1B, %al             // macro definable: ASCII 00h-1Bh, scan below F9h
-    ja 1f
-    cmpb $0xF9, %ah
-    jae 1f
-    pushw %di
-    movw hook_buffer_at, %di
+    pushw %di                   // one of the keys a source can name a macro with
+    movw $hook_macro_keys, %di
+    movw hook_macro_key_count, %bx
+2:  decw %bx
+    js 3f
+    cmpw (%di), %ax
+    je 4f
+    incw %di
+    incw %di
+    jmp 2b
+3:  popw %di
+    jmp 1f
+4:  movw hook_buffer_at, %di
     movw %di, hook_macro_start
     movw %ax, (%di)
     incw %di
@@ -205,7 +210,9 @@ record_hook_end:
 
     .section .data.record_hook, "aw"
     .globl hook_previous, hook_learn_key, hook_extended, hook_mode, hook_buffer_at, hook_macro_start
+    .globl hook_macro_key_count
 hook_previous:      .word 0, 0
+hook_macro_key_count: .word 0
 hook_learn_key:     .word 0x8300
 hook_buffer_at:     .word hook_buffer
 hook_macro_start:   .word hook_buffer
@@ -213,7 +220,8 @@ hook_extended:      .byte 0
 hook_mode:          .byte MODE_IDLE
 
     .section .bss.record_hook, "aw", @nobits
-    .globl hook_buffer, hook_buffer_last
+    .globl hook_buffer, hook_buffer_last, hook_macro_keys
     .balign 2
+hook_macro_keys:    .skip 2 * HOOK_MACRO_KEY_WORDS
 hook_buffer:        .skip 2 * HOOK_BUFFER_WORDS - 2
 hook_buffer_last:   .skip 2     // only ever a macro's closing word

@@ -320,6 +320,8 @@ bool name_program(const RecordTail& t)
         print(text_no_memory);
         dos::terminate(1);
     }
+    static_assert(HOOK_MACRO_KEY_WORDS == compiler::key_number_count);
+    hook_macro_key_count = list_macro_keys(hook_macro_keys);
     hook_learn_key = t.learn_key;
     hook_extended = t.extended ? 0x10 : 0;
     print(text_learn_key);

@@ -94,6 +94,8 @@ TEST(RecorderRecord, LearnKeyRules)
     const std::vector<Row> rows = {
         {"a key that cannot be a macro key is waited past", reads(2), {LEARN, a, F5, b, LEARN, d},
          got(b) + got(d), source(macro("F5", "b\r\n")), {high_tone, low_tone, high_tone, high_tone}},
+        {"a key without a name (Alt with the keypad's 1) is waited past", reads(2), {LEARN, 0x0001, F5, b, LEARN, d},
+         got(b) + got(d), source(macro("F5", "b\r\n")), {high_tone, low_tone, high_tone, high_tone}},
         {"the learn key while naming cancels", reads(2), {LEARN, LEARN, a, b}, got(a) + got(b), "",
          {high_tone, high_tone, high_tone}},
         {"an empty macro is dropped", reads(1), {LEARN, F5, LEARN, a}, got(a), "", {high_tone, high_tone, high_tone}},
