@@ -53,7 +53,7 @@ DefinedKeys defined;
 
 void print(const char* text) { sys::print_string(text); }
 
-void print_name(const char* name) { dos::print_name(name, 128); }
+void print_name(const char* name) { dos::print_name(name, sizeof temporary_name); }  // the longest name held
 
 // Decimal with a comma before the last three digits.
 void print_number(uint16_t n)

@@ -488,7 +488,7 @@ TEST(RecorderRecord, AFileUnderTheTemporaryNameIsLeftAlone)
 // path, and RECORD names it whole and asks again.
 TEST(RecorderRecord, TheLongestTypedNameIsReportedWhole)
 {
-    const std::string deep = "C:\\" + std::string(118, 'D') + "\\F";  // 123 characters
+    const std::string deep = "C:\\" + std::string(122, 'D') + "\\F";  // 127 characters, a line's most
     Scenario s = recording(" A:F" + reads(1), {LEARN, F5, a, LEARN, b});
     s.drives = {{'A', 20}, {'C'}};
     s.input = deep + "\rG\r";
