@@ -482,6 +482,17 @@ TEST(RecorderRecord, AFileUnderTheTemporaryNameIsLeftAlone)
         }
         EXPECT_EQ(o.files.size(), c.files.size() + 2 + !source_was_there) << c.what;  // no copy is left
     }
+    // every name taken: nothing is created there, and another name is asked for
+    std::vector<File> taken{theirs};
+    for (char last = '0'; last <= '9'; ++last) taken.push_back(File{std::string("C:\\RECORD.$$") + last, {'z'}});
+    Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b}, taken);
+    s.drives = {{'A'}, {'C'}};
+    s.input = "A:G\r";
+    machine::Outcome o = machine::run(s);
+    EXPECT_NE(o.console.find("Cannot create \"F.SRC\".\r\n"), std::string::npos) << o.console;
+    EXPECT_EQ(text_of(o, "A:\\G.SRC"), source(macro("F5", "a\r\n")));
+    for (const File& f : taken) EXPECT_EQ(text_of(o, f.path.c_str()), std::string(f.data.begin(), f.data.end())) << f.path;
+    EXPECT_EQ(o.files.size(), taken.size() + 3);
 }
 
 // The longest name a line can hold, deep in directories: DOS refuses the
