@@ -86,12 +86,12 @@ record:                         // AX kept, BX delivered; stack as at next_key; 
     popw %di
     cmpw $hook_buffer_last, hook_buffer_at
     jb deliver
-    call close_macro            // full: the macro ends with what it holds
+    movw %bx, %cx               // full: the macro ends with what it holds
+    call close_macro
     movb $MODE_FULL, hook_mode
-    pushw %bx
     movw $LOW_TONE, %bx
     call tone
-    popw %bx
+    movw %cx, %bx               // the frame's CX comes back at deliver
     jmp deliver
 
 name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key; IF clear
@@ -145,31 +145,30 @@ learn_key:                      // stack as at next_key; IF clear; never deliver
 2:  movb $MODE_IDLE, hook_mode  // or, while naming, the learning is cancelled
     movw $HIGH_TONE, %bx
     call tone
-    call pause
+    call silence
+    movw $HIGH_TONE, %bx
     call tone
     jmp next_key
 
-close_macro:                    // DS = CS; IF clear; AX changes. An empty macro is dropped.
-    pushw %di
-    movw hook_buffer_at, %di
+    // The calls below take the caller's stack no deeper than the read
+    // through the previous handler: a return address each, no pushes.
+close_macro:                    // DS = CS; IF clear; AX, BX change. An empty macro is dropped.
+    movw hook_buffer_at, %bx
     movw hook_macro_start, %ax
     incw %ax
     incw %ax
-    cmpw %ax, %di
+    cmpw %ax, %bx
     jne 1f
-    movw hook_macro_start, %di
+    movw hook_macro_start, %bx
     jmp 2f
-1:  movw $0, (%di)
-    incw %di
-    incw %di
-2:  movw %di, hook_buffer_at
-    popw %di
+1:  movw $0, (%bx)
+    incw %bx
+    incw %bx
+2:  movw %bx, hook_buffer_at
     ret
 
     // The speaker through the timer's channel 2, for a pause's length.
-tone:                           // BX the divisor; AX kept; interrupts enabled, for the tick count
-    sti
-    pushw %ax
+tone:                           // BX the divisor; DS = CS; AX, BX change, CX kept
     movb $0xB6, %al
     outb %al, $0x43
     movb %bl, %al
@@ -179,31 +178,23 @@ tone:                           // BX the divisor; AX kept; interrupts enabled, 
     inb $0x61, %al
     orb $0x03, %al
     outb %al, $0x61
-    call pause
+silence:                        // the pause alone, the speaker off; DS = CS; AX, BX change, CX kept
+    sti                         // for the tick count
+    movw $0x40, %ax
+    movw %ax, %ds
+    movb 0x6C, %ah              // the BIOS tick count's low byte
+    xorw %bx, %bx               // about two ticks; 65,536 looks where no timer runs
+1:  movb 0x6C, %al
+    subb %ah, %al
+    cmpb $2, %al
+    jae 2f
+    decw %bx
+    jnz 1b
+2:  movw %cs, %ax
+    movw %ax, %ds
     inb $0x61, %al
     andb $0xFC, %al
     outb %al, $0x61
-    popw %ax
-    ret
-
-pause:                          // about two timer ticks; 65,536 looks where no timer runs
-    pushw %ds
-    pushw %ax
-    pushw %cx
-    pushw %dx
-    movw $0x40, %ax
-    movw %ax, %ds
-    movw 0x6C, %dx              // the BIOS tick count
-    xorw %cx, %cx
-1:  movw 0x6C, %ax
-    subw %dx, %ax
-    cmpw $2, %ax
-    jae 2f
-    loop 1b
-2:  popw %dx
-    popw %cx
-    popw %ax
-    popw %ds
     ret
     .globl record_hook_end
 record_hook_end:

@@ -539,7 +539,7 @@ TEST(RecorderRecord, TheHookKeepsTheCallersRegistersFlagsAndFrame)
         {"an extended check with /E: the learn key is only looked at", 0x1100, {LEARN}, LEARN, 0},
         {"an extended read: the learn key, a key", 0x1000, {i}, i, 2},
     };
-    unsigned deepest = 0;
+    unsigned deepest = 0, plain_read = 0;
     for (const Row& row : rows) {
         m.add_keys(row.keys);
         m.poke(logger, count, {0, 0});
@@ -548,6 +548,7 @@ TEST(RecorderRecord, TheHookKeepsTheCallersRegistersFlagsAndFrame)
         const machine::Registers out = m.interrupt(0x16, in);
         ASSERT_EQ(m.last_outcome().ending, Ending::terminated) << row.what;
         deepest = std::max(deepest, unsigned(m.stack_depth()));
+        if (row.ax == 0 && row.reads == 1) plain_read = m.stack_depth();
         machine::Registers expected = in;
         expected.eax = 0xA5A50000u | (row.ax == 0x0200 ? out.eax & 0xFFFF : row.got);
         expected.ip = out.ip;
@@ -568,12 +569,30 @@ TEST(RecorderRecord, TheHookKeepsTheCallersRegistersFlagsAndFrame)
             }
         }
     }
-    printf("hook: caller's stack at its deepest over these requests (a tone's): %u bytes beyond the interrupt frame\n",
+    // a macro on F6 whose next key fills the buffer: a low tone
+    const uint16_t at = map_symbol("RECORD.COM", "hook_buffer_at"), last = map_symbol("RECORD.COM", "hook_buffer_last");
+    m.add_keys({LEARN, F6, a});
+    m.interrupt(0x16, machine::caller_registers(0, 0, 0x0202));
+    const uint16_t from = m.word(hook, at);
+    for (uint16_t k = from; k < last - 2; k = uint16_t(k + 2)) m.poke(hook, k, {0x78, 0x2D});  // x
+    m.poke(hook, at, {uint8_t(last - 2), uint8_t((last - 2) >> 8)});
+    m.add_keys({b});
+    m.watch_stack(0x8000, 0xFFF0);
+    const machine::Registers full = m.interrupt(0x16, machine::caller_registers(0, 0, 0x0202));
+    EXPECT_EQ(full.eax & 0xFFFF, b);
+    EXPECT_EQ(m.last_outcome().tones, (std::vector<uint16_t>{low_tone}));
+    deepest = std::max(deepest, unsigned(m.stack_depth()));
+    // a beep needs no more of the caller's stack than a read from the previous handler
+    EXPECT_EQ(deepest, plain_read);
+    printf("hook: caller's stack at its deepest over these requests: %u bytes beyond the interrupt frame\n",
            deepest - 6);
     m.add_keys({r});
     machine::Outcome o = m.run();
     EXPECT_EQ(o.exit_code, 0) << o.console;
-    EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "d{UPARROW}\r\n"))) << o.console;
+    const std::string written = text_of(o, "C:\\F.SRC");
+    EXPECT_EQ(written.substr(0, written.find("{KEY}{F6}")), source(macro("F5", "d{UPARROW}\r\n"))) << o.console;
+    EXPECT_NE(written.find("axxx"), std::string::npos);
+    EXPECT_EQ(written.substr(written.size() - 12), "xb\r\n{STOP}\r\n");
 }
 
 // A resident program that reads a key from an interrupt (a pop-up on its
