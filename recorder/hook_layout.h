@@ -12,6 +12,9 @@
    (the compiler's table), its macro key word and its closing 0 word. */
 #define HOOK_BUFFER_WORDS (4096 + 2 * 134)
 
+/* Words of the list of keys that can name a macro: one per key number. */
+#define HOOK_MACRO_KEY_WORDS 161
+
 /* The speaker's tones as the timer's divisors of 1,193,182 Hz. */
 #define HIGH_TONE 1193    /* 1,000 Hz: the learn key */
 #define LOW_TONE 4772     /* 250 Hz: a key refused, or the buffer full */

@@ -12,6 +12,8 @@ extern uint8_t hook_mode;                // MODE_... of hook_layout.h
 extern uint16_t hook_buffer_at;          // offset of the next free word
 extern uint16_t hook_macro_start;        // offset of the open macro's key word
 extern keyquill::KeyWord hook_buffer[];
+extern keyquill::KeyWord hook_macro_keys[];  // list_macro_keys's, for naming a macro
+extern uint16_t hook_macro_key_count;
 extern uint8_t record_hook[], record_hook_end[];
 extern uint8_t critical_seen;            // set by RECORD's INT 24h handler
 

@@ -82,6 +82,18 @@ KeyWord named_key_word(const char* name, uint8_t length)
     return 0;
 }
 
+uint8_t list_macro_keys(KeyWord* keys)
+{
+    bool named[compiler::key_number_count] = {};
+    for (uint8_t i = 0; i < key_count; ++i) named[key_names.number[i]] = true;
+    uint8_t count = 0;
+    for (uint8_t n = 0; n < compiler::key_number_count; ++n) {
+        KeyWord key = compiler::key_number_word(n);
+        if (named[n] && key && is_macro_definable(key)) keys[count++] = key;
+    }
+    return count;
+}
+
 BodyForm body_form(KeyWord key)
 {
     uint8_t c = ascii_of(key);

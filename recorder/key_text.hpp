@@ -16,6 +16,11 @@ const char* key_name(KeyWord key);
 // `length` characters); 0 when the name is none or a directive.
 KeyWord named_key_word(const char* name, uint8_t length);
 
+// The key words a macro can be named with, in key number order: macro
+// definable, and with a name a source can hold. `keys` holds
+// compiler::key_number_count; returns how many were stored.
+uint8_t list_macro_keys(KeyWord* keys);
+
 enum class BodyForm : uint8_t {
     character,     // the character itself: the character table gives it this key word
     name,          // {NAME}

@@ -31,6 +31,10 @@ watched:                        // AH 0 or 10h
     movb %ah, %cl
 next_key:                       // CL the function; DS = CS; stack: CX BX DS, frame
     movb %cl, %ah
+    // Its IRET comes back with interrupts off (the handler enables them to
+    // wait), so that no read from an interrupt is served between this key
+    // and the state it changes.
+    cli
     pushfw
     lcallw *hook_previous
     movw %ax, %bx
@@ -55,20 +59,21 @@ next_key:                       // CL the function; DS = CS; stack: CX BX DS, fr
     jne as_function_0
 3:  movb $0, %al
 as_function_0:                  // AX the key word to look at, BX the one the caller gets
+    cli                         // also after a handler that returns with them on
     cmpw hook_learn_key, %ax
     je learn_key
     cmpb $MODE_RECORDING, hook_mode
     je record
     cmpb $MODE_NAMING, hook_mode
     je name_macro
-deliver:                        // BX the key word; stack: CX BX DS, frame
+deliver:                        // BX the key word; stack: CX BX DS, frame; IF either way, the frame's comes back
     movw %bx, %ax
     popw %cx
     popw %bx
     popw %ds
     iretw
 
-record:                         // AX kept, BX delivered; stack as at next_key
+record:                         // AX kept, BX delivered; stack as at next_key; IF clear
     testw %ax, %ax              // a 0 word would end the macro in the buffer:
     jnz 1f
     decw %ax                    // FFFFh stands for it, a key with no source form
@@ -81,23 +86,28 @@ record:                         // AX kept, BX delivered; stack as at next_key
     popw %di
     cmpw $hook_buffer_last, hook_buffer_at
     jb deliver
-    call close_macro            // full: the macro ends with what it holds
+    movw %bx, %cx               // full: the macro ends with what it holds
+    call close_macro
     movb $MODE_FULL, hook_mode
-    pushw %bx
     movw $LOW_TONE, %bx
     call tone
-    popw %bx
+    movw %cx, %bx               // the frame's CX comes back at deliver
     jmp deliver
 
-name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key
-    testw %ax, %ax              // 0 ends a macro in the buffer: no macro key
-    jz 1f
-    cmpb $0x1B, %al             // macro definable: ASCII 00h-1Bh, scan below F9h
-    ja 1f
-    cmpb $0xF9, %ah
-    jae 1f
-    pushw %di
-    movw hook_buffer_at, %di
+name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key; IF clear
+    pushw %di                   // one of the keys a source can name a macro with
+    movw $hook_macro_keys, %di
+    movw hook_macro_key_count, %bx
+2:  decw %bx
+    js 3f
+    cmpw (%di), %ax
+    je 4f
+    incw %di
+    incw %di
+    jmp 2b
+3:  popw %di
+    jmp 1f
+4:  movw hook_buffer_at, %di
     movw %di, hook_macro_start
     movw %ax, (%di)
     incw %di
@@ -110,7 +120,7 @@ name_macro:                     // AX the key after the learn key, never deliver
     call tone
     jmp next_key
 
-learn_key:                      // stack as at next_key; never delivered, the read waits for the next key
+learn_key:                      // stack as at next_key; IF clear; never delivered, the read waits for the next key
     movb hook_mode, %al
     cmpb $MODE_NAMING, %al
     je 2f
@@ -135,30 +145,30 @@ learn_key:                      // stack as at next_key; never delivered, the re
 2:  movb $MODE_IDLE, hook_mode  // or, while naming, the learning is cancelled
     movw $HIGH_TONE, %bx
     call tone
-    call pause
+    call silence
+    movw $HIGH_TONE, %bx
     call tone
     jmp next_key
 
-close_macro:                    // DS = CS; AX changes. An empty macro is dropped.
-    pushw %di
-    movw hook_buffer_at, %di
+    // The calls below take the caller's stack no deeper than the read
+    // through the previous handler: a return address each, no pushes.
+close_macro:                    // DS = CS; IF clear; AX, BX change. An empty macro is dropped.
+    movw hook_buffer_at, %bx
     movw hook_macro_start, %ax
     incw %ax
     incw %ax
-    cmpw %ax, %di
+    cmpw %ax, %bx
     jne 1f
-    movw hook_macro_start, %di
+    movw hook_macro_start, %bx
     jmp 2f
-1:  movw $0, (%di)
-    incw %di
-    incw %di
-2:  movw %di, hook_buffer_at
-    popw %di
+1:  movw $0, (%bx)
+    incw %bx
+    incw %bx
+2:  movw %bx, hook_buffer_at
     ret
 
     // The speaker through the timer's channel 2, for a pause's length.
-tone:                           // BX the divisor; interrupts enabled; AX kept
-    pushw %ax
+tone:                           // BX the divisor; DS = CS; AX, BX change, CX kept
     movb $0xB6, %al
     outb %al, $0x43
     movb %bl, %al
@@ -168,38 +178,32 @@ tone:                           // BX the divisor; interrupts enabled; AX kept
     inb $0x61, %al
     orb $0x03, %al
     outb %al, $0x61
-    call pause
+silence:                        // the pause alone, the speaker off; DS = CS; AX, BX change, CX kept
+    sti                         // for the tick count
+    movw $0x40, %ax
+    movw %ax, %ds
+    movb 0x6C, %ah              // the BIOS tick count's low byte
+    xorw %bx, %bx               // about two ticks; 65,536 looks where no timer runs
+1:  movb 0x6C, %al
+    subb %ah, %al
+    cmpb $2, %al
+    jae 2f
+    decw %bx
+    jnz 1b
+2:  movw %cs, %ax
+    movw %ax, %ds
     inb $0x61, %al
     andb $0xFC, %al
     outb %al, $0x61
-    popw %ax
-    ret
-
-pause:                          // about two timer ticks; 65,536 looks where no timer runs
-    pushw %ds
-    pushw %ax
-    pushw %cx
-    pushw %dx
-    movw $0x40, %ax
-    movw %ax, %ds
-    movw 0x6C, %dx              // the BIOS tick count
-    xorw %cx, %cx
-1:  movw 0x6C, %ax
-    subw %dx, %ax
-    cmpw $2, %ax
-    jae 2f
-    loop 1b
-2:  popw %dx
-    popw %cx
-    popw %ax
-    popw %ds
     ret
     .globl record_hook_end
 record_hook_end:
 
     .section .data.record_hook, "aw"
     .globl hook_previous, hook_learn_key, hook_extended, hook_mode, hook_buffer_at, hook_macro_start
+    .globl hook_macro_key_count
 hook_previous:      .word 0, 0
+hook_macro_key_count: .word 0
 hook_learn_key:     .word 0x8300
 hook_buffer_at:     .word hook_buffer
 hook_macro_start:   .word hook_buffer
@@ -207,7 +211,8 @@ hook_extended:      .byte 0
 hook_mode:          .byte MODE_IDLE
 
     .section .bss.record_hook, "aw", @nobits
-    .globl hook_buffer, hook_buffer_last
+    .globl hook_buffer, hook_buffer_last, hook_macro_keys
     .balign 2
+hook_macro_keys:    .skip 2 * HOOK_MACRO_KEY_WORDS
 hook_buffer:        .skip 2 * HOOK_BUFFER_WORDS - 2
 hook_buffer_last:   .skip 2     // only ever a macro's closing word

@@ -40,7 +40,7 @@ const uint8_t blank_fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '
 enum class Failure : uint8_t { none, create, read, write, full, critical, replace, rename };
 
 char source_name[file_name_room];
-char temporary_name[file_name_room];
+char temporary_name[file_name_room + sizeof temporary_file];  // the source's directory and RECORD.$$$
 char program_name[file_name_room];
 uint8_t program_tail[128];
 ExecuteBlock execute_block;
@@ -53,7 +53,7 @@ DefinedKeys defined;
 
 void print(const char* text) { sys::print_string(text); }
 
-void print_name(const char* name) { dos::print_name(name, 128); }
+void print_name(const char* name) { dos::print_name(name, sizeof temporary_name); }  // the longest name held
 
 // Decimal with a comma before the last three digits.
 void print_number(uint16_t n)
@@ -123,7 +123,18 @@ bool copy_source(uint16_t handle)
     }
 }
 
-void form_temporary_name()
+// True when a file of that name can be opened: it is someone's.
+bool file_exists(const char* name)
+{
+    sys::Result r = sys::open(name, sys::open_mode::read);
+    if (r.ok()) sys::close(r.value);
+    return r.ok();
+}
+
+// RECORD.$$$ beside the source, or while a file has that name (the source
+// itself, or a copy an earlier run left), RECORD.$$0 to RECORD.$$9; false
+// when every one is taken.
+bool form_temporary_name()
 {
     uint8_t n = 0, directory = 0;
     for (; source_name[n]; ++n)
@@ -131,6 +142,11 @@ void form_temporary_name()
     for (n = 0; n < directory; ++n) temporary_name[n] = source_name[n];
     for (const char* c = temporary_file; *c; ++c) temporary_name[n++] = *c;
     temporary_name[n] = 0;
+    for (char last = '0';; ++last) {
+        if (!file_exists(temporary_name)) return true;
+        if (last > '9') return false;
+        temporary_name[n - 1] = last;
+    }
 }
 
 // The whole new source under the temporary name, which replaces the old
@@ -141,12 +157,22 @@ Failure write_source()
     failure = Failure::none;
     io_fill = 0;
     start_defined_keys(defined);
-    form_temporary_name();
+    if (!form_temporary_name() || critical_seen) return critical_seen ? Failure::critical : Failure::create;
+    // after a critical error nothing is created: under DOS 2's ignore the
+    // open's answer says nothing about the old source
     sys::Result old = sys::open(source_name, sys::open_mode::read);
-    const bool existing = old.ok() && !critical_seen;
+    if (critical_seen) {
+        if (old.ok()) sys::close(old.value);
+        return Failure::critical;
+    }
+    const bool existing = old.ok();
     sys::Result made = sys::create(temporary_name, 0);
     if (!made.ok() || critical_seen) {
         if (existing) sys::close(old.value);
+        if (made.ok()) {
+            sys::close(made.value);
+            sys::remove(temporary_name);
+        }
         return critical_seen ? Failure::critical : Failure::create;
     }
     out_handle = made.value;
@@ -294,6 +320,8 @@ bool name_program(const RecordTail& t)
         print(text_no_memory);
         dos::terminate(1);
     }
+    static_assert(HOOK_MACRO_KEY_WORDS == compiler::key_number_count);
+    hook_macro_key_count = list_macro_keys(hook_macro_keys);
     hook_learn_key = t.learn_key;
     hook_extended = t.extended ? 0x10 : 0;
     print(text_learn_key);

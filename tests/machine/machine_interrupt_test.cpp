@@ -322,7 +322,7 @@ TEST_P(OlderProcessor, ImageRefusesToRun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM", "COMPILER.COM"),
+INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM", "COMPILER.COM", "RECORD.COM"),
                          [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include "image_map.hpp"
 #include "tests/support/data_file_bytes.hpp"
+#include "caller_registers.hpp"
 #include "machine.hpp"
 
 // Unicorn keeps a bitmap for each page where a program writes beside
@@ -91,6 +93,8 @@ TEST(RecorderRecord, LearnKeyRules)
 {
     const std::vector<Row> rows = {
         {"a key that cannot be a macro key is waited past", reads(2), {LEARN, a, F5, b, LEARN, d},
+         got(b) + got(d), source(macro("F5", "b\r\n")), {high_tone, low_tone, high_tone, high_tone}},
+        {"a key without a name (Alt with the keypad's 1) is waited past", reads(2), {LEARN, 0x0001, F5, b, LEARN, d},
          got(b) + got(d), source(macro("F5", "b\r\n")), {high_tone, low_tone, high_tone, high_tone}},
         {"the learn key while naming cancels", reads(2), {LEARN, LEARN, a, b}, got(a) + got(b), "",
          {high_tone, high_tone, high_tone}},
@@ -220,17 +224,19 @@ TEST(RecorderRecord, ACriticalErrorKeepsTheRecordingForAnotherName)
     struct Case {
         uint8_t dos_major;
         uint16_t call;
-    } cases[] = {{3, 0x3C}, {3, 0x40}, {3, 0x3E}, {2, 0x3C}, {2, 0x40}};
+        unsigned nth = 1;  // of 3Dh: the look for a free temporary name, then the old source's open
+    } cases[] = {{3, 0x3C}, {3, 0x40}, {3, 0x3E}, {2, 0x3C}, {2, 0x40}, {3, 0x3D}, {2, 0x3D}, {3, 0x3D, 2}, {2, 0x3D, 2}};
     for (const Case& c : cases) {
         Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b});
         s.dos_major = c.dos_major;
-        s.faults = {{.call = c.call, .nth = 1, .kind = FaultKind::critical_error, .code = 0}};
+        s.faults = {{.call = c.call, .nth = c.nth, .kind = FaultKind::critical_error, .code = 0}};
         s.input = "G\r";
         machine::Outcome o = machine::run(s);
         EXPECT_EQ(o.critical_errors, 1u) << c.call;
         EXPECT_EQ(o.exit_code, 0) << c.call;
         EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n"))) << c.call;
         EXPECT_EQ(o.file("C:\\F.SRC"), nullptr) << c.call;
+        EXPECT_EQ(o.files.size(), 3u) << c.call;  // no temporary file is left
         EXPECT_NE(o.console.find("Cannot write \"F.SRC\": the disk answered with an error.\r\n"), std::string::npos)
             << c.call << o.console;
         EXPECT_TRUE(o.notes.empty()) << c.call << o.notes.front();
@@ -439,6 +445,179 @@ TEST(RecorderRecord, EachRefusedStepKeepsTheOldSourceWhole)
             EXPECT_EQ(o.exit_code, 1) << c.call;
             EXPECT_EQ(text_of(o, "C:\\RECORD.$$$"), appended) << c.call;
         }
+    }
+}
+
+// A file already under the temporary name is someone's: the user's own,
+// the source itself, or a copy an earlier run left there. It is neither
+// truncated nor removed; the copy takes a name no file has.
+TEST(RecorderRecord, AFileUnderTheTemporaryNameIsLeftAlone)
+{
+    const std::string old = "{BREAK}={ON}\r\n{KEY}{F6}{START}y{STOP}\r\n";
+    const File theirs{"C:\\RECORD.$$$", {old.begin(), old.end()}}, next{"C:\\RECORD.$$0", {'z'}};
+    struct Case {
+        const char* what;
+        const char* source;
+        std::vector<File> files;  // those not named `source` stay as they are
+        std::string written;
+    } cases[] = {
+        {"a file of its own", "F", {theirs}, source(macro("F5", "a\r\n"))},
+        {"the source itself", "RECORD.$$$", {theirs}, old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n")},
+        {"the source, and a file on the next name", "RECORD.$$$", {theirs, next},
+         old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n")},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string("C:\\") + c.source + (std::strchr(c.source, '.') ? "" : ".SRC");
+        machine::Outcome o = machine::run(recording(std::string(" ") + c.source + reads(1), {LEARN, F5, a, LEARN, b}, c.files));
+        EXPECT_EQ(o.exit_code, 0) << c.what << o.console;
+        EXPECT_EQ(text_of(o, path.c_str()), c.written) << c.what;
+        bool source_was_there = false;
+        for (const File& f : c.files) {
+            if (f.path == path) {
+                source_was_there = true;
+                continue;
+            }
+            ASSERT_NE(o.file(f.path), nullptr) << c.what << f.path;
+            EXPECT_EQ(o.file(f.path)->data, f.data) << c.what << f.path;
+        }
+        EXPECT_EQ(o.files.size(), c.files.size() + 2 + !source_was_there) << c.what;  // no copy is left
+    }
+    // every name taken: nothing is created there, and another name is asked for
+    std::vector<File> taken{theirs};
+    for (char last = '0'; last <= '9'; ++last) taken.push_back(File{std::string("C:\\RECORD.$$") + last, {'z'}});
+    Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN, b}, taken);
+    s.drives = {{'A'}, {'C'}};
+    s.input = "A:G\r";
+    machine::Outcome o = machine::run(s);
+    EXPECT_NE(o.console.find("Cannot create \"F.SRC\".\r\n"), std::string::npos) << o.console;
+    EXPECT_EQ(text_of(o, "A:\\G.SRC"), source(macro("F5", "a\r\n")));
+    for (const File& f : taken) EXPECT_EQ(text_of(o, f.path.c_str()), std::string(f.data.begin(), f.data.end())) << f.path;
+    EXPECT_EQ(o.files.size(), taken.size() + 3);
+}
+
+// The longest name a line can hold, deep in directories: DOS refuses the
+// path, and RECORD names it whole and asks again.
+TEST(RecorderRecord, TheLongestTypedNameIsReportedWhole)
+{
+    const std::string deep = "C:\\" + std::string(122, 'D') + "\\F";  // 127 characters, a line's most
+    Scenario s = recording(" A:F" + reads(1), {LEARN, F5, a, LEARN, b});
+    s.drives = {{'A', 20}, {'C'}};
+    s.input = deep + "\rG\r";
+    machine::Outcome o = machine::run(s);
+    EXPECT_EQ(o.exit_code, 0) << o.console;
+    EXPECT_NE(o.console.find("\"" + deep + ".SRC\""), std::string::npos) << o.console;
+    EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n")));
+}
+
+// The hook as a caller sees it, with MRECORD.COM below it logging what
+// reaches the previous handler: checks and other functions are jumped to
+// with the caller's frame, reads are called from RECORD's segment; every
+// register but AX comes back as it went in, from a read with the caller's
+// flags. The reads are recorded as KEYTEST's would be.
+TEST(RecorderRecord, TheHookKeepsTheCallersRegistersFlagsAndFrame)
+{
+    machine::Machine m(recording("", {}, {machine::dos_file("MRECORD.COM")}));
+    ASSERT_EQ(m.start("MRECORD.COM", ""), 0);
+    ASSERT_EQ(m.run().ending, Ending::stayed_resident);
+    const uint16_t logger = m.last_program_psp();
+    const uint16_t count = map_symbol("MRECORD.COM", "record_count"), log = map_symbol("MRECORD.COM", "record_log");
+    ASSERT_EQ(m.start("RECORD.COM", " F /E" + reads(1)), 0);
+    ASSERT_EQ(m.run().ending, Ending::waiting_for_key);
+    const uint16_t hook = m.vector(0x16).segment;
+    struct Row {
+        const char* what;
+        uint16_t ax;
+        std::vector<uint16_t> keys;
+        uint16_t got;
+        unsigned reads;  // requests the hook made of MRECORD; 0: it jumped there
+    } rows[] = {
+        {"a check", 0x0100, {a}, a, 0},
+        {"a read", 0x0000, {}, a, 1},
+        {"the shift state", 0x0200, {}, 0, 0},
+        {"the learn key, a key refused, the macro key, a key", 0x0000, {LEARN, b, F5, d}, d, 4},
+        {"an extended read with /E", 0x1000, {GREY_UP}, GREY_UP, 1},
+        {"an extended check with /E: the learn key is only looked at", 0x1100, {LEARN}, LEARN, 0},
+        {"an extended read: the learn key, a key", 0x1000, {i}, i, 2},
+    };
+    unsigned deepest = 0, plain_read = 0;
+    for (const Row& row : rows) {
+        m.add_keys(row.keys);
+        m.poke(logger, count, {0, 0});
+        const machine::Registers in = machine::caller_registers(0xA5A50000u | row.ax, 0xC3C2C1C0, 0x0AD7);
+        m.watch_stack(in.ss, uint16_t(in.esp));
+        const machine::Registers out = m.interrupt(0x16, in);
+        ASSERT_EQ(m.last_outcome().ending, Ending::terminated) << row.what;
+        deepest = std::max(deepest, unsigned(m.stack_depth()));
+        if (row.ax == 0 && row.reads == 1) plain_read = m.stack_depth();
+        machine::Registers expected = in;
+        expected.eax = 0xA5A50000u | (row.ax == 0x0200 ? out.eax & 0xFFFF : row.got);
+        expected.ip = out.ip;
+        expected.cs = out.cs;
+        if (row.ax & 0x0100) expected.eflags = out.eflags;  // the check's answer
+        EXPECT_EQ(out, expected) << row.what;
+        if (row.ax & 0x0100) {
+            EXPECT_EQ(out.eflags & 0x40, 0u) << row.what;
+        }
+        const unsigned calls = m.word(logger, count);
+        EXPECT_EQ(calls, std::max(row.reads, 1u)) << row.what;
+        for (unsigned k = 0; k < calls; ++k) {
+            const uint16_t at = uint16_t(log + 8 * k);
+            EXPECT_EQ(m.word(logger, at) & 0xFF00, row.ax) << row.what;
+            EXPECT_EQ(m.word(logger, uint16_t(at + 4)), row.reads ? hook : machine::Machine::rom_segment) << row.what;
+            if (!row.reads) {
+                EXPECT_EQ(m.word(logger, uint16_t(at + 6)), 0x0AD7) << row.what;  // the caller's frame
+            }
+        }
+    }
+    // a macro on F6 whose next key fills the buffer: a low tone
+    const uint16_t at = map_symbol("RECORD.COM", "hook_buffer_at"), last = map_symbol("RECORD.COM", "hook_buffer_last");
+    m.add_keys({LEARN, F6, a});
+    m.interrupt(0x16, machine::caller_registers(0, 0, 0x0202));
+    const uint16_t from = m.word(hook, at);
+    for (uint16_t k = from; k < last - 2; k = uint16_t(k + 2)) m.poke(hook, k, {0x78, 0x2D});  // x
+    m.poke(hook, at, {uint8_t(last - 2), uint8_t((last - 2) >> 8)});
+    m.add_keys({b});
+    m.watch_stack(0x8000, 0xFFF0);
+    const machine::Registers full = m.interrupt(0x16, machine::caller_registers(0, 0, 0x0202));
+    EXPECT_EQ(full.eax & 0xFFFF, b);
+    EXPECT_EQ(m.last_outcome().tones, (std::vector<uint16_t>{low_tone}));
+    deepest = std::max(deepest, unsigned(m.stack_depth()));
+    // a beep needs no more of the caller's stack than a read from the previous handler
+    EXPECT_EQ(deepest, plain_read);
+    printf("hook: caller's stack at its deepest over these requests: %u bytes beyond the interrupt frame\n",
+           deepest - 6);
+    m.add_keys({r});
+    machine::Outcome o = m.run();
+    EXPECT_EQ(o.exit_code, 0) << o.console;
+    const std::string written = text_of(o, "C:\\F.SRC");
+    EXPECT_EQ(written.substr(0, written.find("{KEY}{F6}")), source(macro("F5", "d{UPARROW}\r\n"))) << o.console;
+    EXPECT_NE(written.find("axxx"), std::string::npos);
+    EXPECT_EQ(written.substr(written.size() - 12), "xb\r\n{STOP}\r\n");
+}
+
+// A resident program that reads a key from an interrupt (a pop-up on its
+// hot key), here from INT 1Bh: its read re-enters the hook. Wherever the
+// interrupt comes during the read that records b, the pop-up's read (the
+// learn key, which ends the macro, then d) and b both keep their places.
+TEST(RecorderRecord, AReadFromAnInterruptInsideARecordedReadKeepsTheMacroWhole)
+{
+    const std::vector<uint16_t> keys{LEARN, F5, a, b, LEARN, d, i, r};
+    const std::vector<uint8_t> pop_up{0x50, 0xB4, 0x00, 0xCD, 0x16, 0x58, 0xCF};  // push ax, read a key, pop ax, iret
+    auto run = [&](uint64_t at_instruction) {
+        machine::Machine m(recording("", keys));
+        m.poke(0xD000, 0, pop_up);
+        m.set_vector(0x1B, {0, 0xD000});
+        if (at_instruction) m.add_break({.at_instruction = at_instruction});
+        m.start("RECORD.COM", " F" + reads(4));
+        return m.run();
+    };
+    const machine::Outcome plain = run(0);
+    ASSERT_EQ(plain.key_requests.size(), 4u);
+    const machine::KeyRequest& second = plain.key_requests[1];
+    for (uint64_t at = second.issued_at; at < second.returned_at; ++at) {
+        const machine::Outcome o = run(at);
+        EXPECT_EQ(o.key_requests.size(), 5u) << at - second.issued_at;  // the pop-up's read among them
+        EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "ab\r\n"))) << at - second.issued_at;
     }
 }
 

@@ -1,6 +1,7 @@
 // The recorder's writer: recorded key words to source text, proved by the
 // compiler core compiling the text back to the same key words.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "compiler/memory_compile.hpp"
@@ -58,6 +59,25 @@ TEST(RecorderWriter, EveryNameableKeyCompilesBackToItsKeyWord)
         if (body_form(key) == BodyForm::name) {
             EXPECT_EQ("{" + std::string(key_name(key)) + "}", tools::key_name_text(key)) << std::hex << key;
         }
+    }
+}
+
+// The keys the hook lets name a macro: exactly the key words with a name
+// that are macro definable, and each one is written and compiled as the
+// macro's key.
+TEST(RecorderWriter, TheKeysThatCanNameAMacroAreTheNamedMacroDefinableOnes)
+{
+    std::vector<KeyWord> listed(compiler::key_number_count);
+    listed.resize(list_macro_keys(listed.data()));
+    for (uint32_t k = 0; k <= 0xFFFF; ++k) {
+        const KeyWord key = KeyWord(k);
+        const bool named = key && is_macro_definable(key) && key_name(key);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), key), named ? 1 : 0) << std::hex << key;
+    }
+    for (KeyWord key : listed) {
+        Written w = write({key, 0x1E61, 0});
+        EXPECT_EQ(w.macros, 1) << std::hex << key;
+        EXPECT_EQ(compiled_words(w.source), (std::vector<KeyWord>{key, 0x1E61, 0})) << std::hex << key;
     }
 }
 
