@@ -12,7 +12,6 @@
 #include "player/resident/key_map.inc"
 
 #define BREAK_VECTOR (0x1B * 4)
-#define DF_HIGH 0x04    /* the direction flag, in the flags word's high byte */
 
     .code16
     .arch i8086                 // 8086 instructions only; a conditional jump out of reach becomes two
@@ -42,9 +41,8 @@ not_ready:                      // playing (ZF set) or detached; AH: the functio
     movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     testb %ah, %cs:STATE(PLAYBACK_MASK)     // 0 and 1; with the switch 10h and 11h as well
     jnz pass_through
-    pushw %ds
     pushw %bx
-    jmp served
+    jmp macro_served
 
 other_function:                 // AH: a function other than 0; the caller's frame
     cmpb %ah, %cs:STATE(ENHANCED)   // 10h with the switch: the switch's value
@@ -55,6 +53,7 @@ other_function:                 // AH: a function other than 0; the caller's fra
     movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
     lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
+    movw %ax, %cs:STATE(KEY_AS_READ)
     cmpb $0x1C, %al
     jb enhanced_control_key
     cmpb $0xE0, %al
@@ -63,31 +62,42 @@ other_function:                 // AH: a function other than 0; the caller's fra
     jz as_read                  // the character E0h itself
     movb $0, %al
     jmp changed_key
-enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch
+enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch; KEY_AS_READ: the same
     cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
-    jne control_key
+    jne changed_key
     movb $0x1C, %ah
-changed_key:                    // AX: the key in its function-0 form
-    std                         // marks the change; the interrupt return clears it
-    pushw %ds
-    pushw %bx
-    pushw %cx
-    jmp look_up
+    jmp changed_key
 
+toggle:                         // DS CX BX pushed
+    xorb $FLAG_MACROS_OFF, %cs:STATE(STATE_FLAGS)
+    popw %ds
+    popw %cx
+    popw %bx                    // the same read waits for the next key
+serve_again:                    // the request again, with its function
+    movb %cs:STATE(REMEMBERED_FUNCTION), %ah
+    jmp keyboard_filter
+
+not_found:                      // DS CX BX pushed
+    popw %ds
+key_back:                       // CX BX pushed; KEY_AS_READ: the key for the caller
+    movw %cs:STATE(KEY_AS_READ), %ax
+    popw %cx
+    popw %bx
+    iretw
 
 control_key:                    // AX: the key word as function 0 gives it; the caller's frame
-    pushw %ds
+    movw %ax, %cs:STATE(KEY_AS_READ)
+changed_key:                    // AX: the key to look up; KEY_AS_READ: the key as read; the caller's frame
     pushw %bx
     pushw %cx
     // A scan code whose bit is clear in the key map starts nothing and is
     // not the toggle key: the key goes back without the scan.
-    movb %ah, %cl
     key_map_bit
     testb %ch, %cs:STATE(KEY_MAP)(%bx)
     jz key_back
-    cld
+    pushw %ds
 
-look_up:                        // AX: the key word, DF set if it was changed; CX BX DS pushed
+look_up:                        // AX: the key to look up; DS CX BX pushed
     // the player's own requests (on its own stack) get keys as read
     movw %ss, %bx
     movw %cs, %cx               // the player's own segment
@@ -108,7 +118,7 @@ next_declaration:               // BX: a declaration's first word; CX: words lef
     jcxz not_found
     cmpw %ax, (%bx)             // only a declaration's first word is compared
     jne pass_declaration
-macro_start:                    // BX: the macro key word's place; CX BX DS pushed
+macro_start:                    // BX: the macro key word's place; DS CX BX pushed
     movw %cs:STATE(OPTIONS), %cx    // ORDER: CL the options, CH the state flags (0 or 1 here)
     testb %ch, %ch
     jnz not_found               // macros off
@@ -126,51 +136,27 @@ macro_start:                    // BX: the macro key word's place; CX BX DS push
     jnz break_vector_set
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2
-break_vector_set:               // interrupts off; CX BX DS pushed, CX the options word
+break_vector_set:               // interrupts off; DS CX BX pushed, CX the options word
     sti
     // served as a read (AH from CH, 0): the macro key itself is never delivered
     xchgw %ax, %cx
-    popw %cx
-    jmp served
-
-not_found:                      // AX: the key as looked up, DF set if it was changed; CX BX DS pushed
-    pushfw
-    popw %cx
-    testb $DF_HIGH, %ch
-    jz key_back
-    testb %al, %al              // a grey key's 00h, or the keypad Enter's code
-    jnz keypad_enter_back
-    movb $0xE0, %al
-    jmp key_back
-keypad_enter_back:              // AX: the keypad Enter in its function-0 form; CX BX DS pushed
-    movb $0xE0, %ah
-key_back:                       // AX: the key as read; CX BX DS pushed
-    popw %cx
-    popw %bx
     popw %ds
-    iretw
-
-toggle:                         // CX BX DS pushed
-    xorb $FLAG_MACROS_OFF, %cs:STATE(STATE_FLAGS)
     popw %cx
-    popw %bx
-    popw %ds                    // the same read waits for the next key
-serve_again:                    // the request again, with its function
-    movb %cs:STATE(REMEMBERED_FUNCTION), %ah
-    jmp keyboard_filter
-
-served:                         // AH: the function, bit 0 set for a check; BX DS pushed
+macro_served:                   // AH: the function, bit 0 set for a check; BX pushed
+    pushw %ds
+served:                         // AH: the function, bit 0 set for a check; DS BX pushed
     ldsw %cs:STATE(PLAYBACK_CURSOR), %bx    // ORDER: the cursor, and the data block segment after it
     // the next word, at cursor+2, lies past the region (its last macro
     // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
     cmpw BLOCK_LENGTH, %bx
     ja end_of_macro
-    cmpw $0, 2(%bx)
-    je end_of_macro
-    sahf                        // CF: bit 0 of the function; ZF stays clear (bit 6)
-    movw 2(%bx), %ax
-    popw %bx
+    movw 2(%bx), %bx
+    testw %bx, %bx
+    je end_of_macro             // AX still the caller's, for a check passed on
+    sahf                        // CF: bit 0 of the function; ZF clear (bit 6)
+    xchgw %ax, %bx
     popw %ds
+    popw %bx
     jnc playback_read
 playback_check:                 // AX: the next word; ZF clear
     lretw $2                    // interrupts on; the saved flags dropped
@@ -178,7 +164,7 @@ playback_read:                  // AX: the next word
     addw $2, %cs:STATE(PLAYBACK_CURSOR)
     iretw                       // the caller's own flags
 
-end_of_macro:                   // BX DS pushed
+end_of_macro:                   // DS BX pushed
     // put the previous break handler back only if the vector is still the
     // break handler: interrupts stay off from the test to the write, which
     // the break handler itself makes, called through the tested vector
@@ -190,8 +176,8 @@ end_of_macro:                   // BX DS pushed
     movw %cs, %bx
     cmpw %bx, BREAK_VECTOR+2
 break_vector_tested:            // ZF: the vector is the break handler
-    popw %bx                    // the flags stay those of the test
-    popw %ds
+    popw %ds                    // the flags stay those of the test
+    popw %bx
     jne break_handler_gone
     int $0x1B
 break_handler_gone:             // interrupts off; the vector is no longer the break handler
