@@ -12,6 +12,9 @@
 #include "player/resident/key_map.inc"
 
 #define BREAK_VECTOR (0x1B * 4)
+#if DATA_FILE_OPTION_BREAK_OFF != 1
+#error "the macro start shifts the {BREAK}={OFF} bit out of the options byte's bit 0"
+#endif
 
     .code16
     .arch i8086                 // 8086 instructions only; a conditional jump out of reach becomes two
@@ -56,11 +59,10 @@ other_function:                 // AH: a function other than 0; the caller's fra
     movw %ax, %cs:STATE(KEY_AS_READ)
     cmpb $0x1C, %al
     jb enhanced_control_key
-    cmpb $0xE0, %al
-    jne as_read
+    subb $0xE0, %al             // a grey key's E0h becomes 00h
+    jnz key_as_read
     testb %ah, %ah
-    jz as_read                  // the character E0h itself
-    movb $0, %al
+    jz key_as_read              // the character E0h itself
     jmp changed_key
 enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch; KEY_AS_READ: the same
     cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
@@ -80,9 +82,10 @@ serve_again:                    // the request again, with its function
 not_found:                      // DS CX BX pushed
     popw %ds
 key_back:                       // CX BX pushed; KEY_AS_READ: the key for the caller
-    movw %cs:STATE(KEY_AS_READ), %ax
     popw %cx
     popw %bx
+key_as_read:                    // KEY_AS_READ: the key for the caller; the caller's frame
+    movw %cs:STATE(KEY_AS_READ), %ax
     iretw
 
 control_key:                    // AX: the key word as function 0 gives it; the caller's frame
@@ -128,17 +131,17 @@ macro_start:                    // BX: the macro key word's place; DS CX BX push
     xorw %ax, %ax
     cli
     movw %ax, %ds
-    testb $DATA_FILE_OPTION_BREAK_OFF, %cl  // {BREAK}={OFF}: the vector stays
-    movw BREAK_VECTOR, %ax      // the moves keep the test's flags
+    shrb %cl                    // CF: {BREAK}={OFF}, the vector stays
+    movw BREAK_VECTOR, %ax      // the moves keep the shift's carry
     movw %ax, %cs:STATE(PREVIOUS_BREAK)
     movw BREAK_VECTOR+2, %ax
     movw %ax, %cs:STATE(PREVIOUS_BREAK)+2
-    jnz break_vector_set
+    jc break_vector_set
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2
-break_vector_set:               // interrupts off; DS CX BX pushed, CX the options word
-    sti
-    // served as a read (AH from CH, 0): the macro key itself is never delivered
+break_vector_set:               // interrupts off; DS CX BX pushed, CH 0
+    // served as a read (AH from CH, 0): the macro key itself is never
+    // delivered; interrupts come back with the caller's flags
     xchgw %ax, %cx
     popw %ds
     popw %cx
@@ -181,9 +184,8 @@ break_vector_tested:            // ZF: the vector is the break handler
     jne break_handler_gone
     int $0x1B
 break_handler_gone:             // interrupts off; the vector is no longer the break handler
-    sti
     andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
-    jmp serve_again
+    jmp serve_again             // which enables interrupts again
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
     // macro and put the previous break handler back, without a test.
