@@ -5,8 +5,9 @@
 // the resident state, reached through CS at fixed offsets, so the bytes
 // are alike in every loaded copy (the already-installed test compares
 // them). Interrupts stay enabled except while the 1Bh vector is read or
-// written; the state flags change by single read-modify-write instructions,
-// since the break handler may strike between any two.
+// written, and from there on to the answer (macro start) or the entry's
+// sti (end of macro); the state flags change by single read-modify-write
+// instructions, since the break handler may strike between any two.
 #include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
 #include "player/resident/key_map.inc"

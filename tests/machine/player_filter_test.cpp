@@ -430,6 +430,42 @@ TEST(FilterFigures, ControlKeyThatStartsNothing)
     }
 }
 
+// Under /E a key read with 10h and looked up in a changed form (grey Down's
+// E0h as 00h, a keypad Enter word's E0h scan code as 1Ch) that starts
+// nothing is sent back by the key map as well: the same count at every
+// size, and the key as 10h gave it.
+TEST(FilterFigures, ChangedKeyThatStartsNothing)
+{
+    std::vector<std::vector<uint16_t>> declarations;
+    for (uint16_t k = 0; k < 130; ++k) declarations.push_back({uint16_t(0x0100 + k), X});
+    const struct {
+        const char* size;
+        std::vector<uint8_t> file;
+    } files[] = {
+        {"3-byte", data_file(0, ALT_F10, {})},
+        {"130-declaration", data_file(0, ALT_F10, declarations)},
+        {"65,535-byte", sized_data_file(65535, {F1, X})},
+    };
+    for (const uint16_t key : {uint16_t(0x50E0), uint16_t(0xE000)}) {
+        std::vector<uint64_t> counts;
+        for (const auto& f : files) {
+            Resident r(f.file, 0xFF, " M /E /D");
+            const uint32_t base = r.psp * 16u;
+            r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("filter_stretch_end"));
+            r.m.add_keys({key});
+            const uint64_t before = r.m.range_count();
+            const Registers out = r.m.interrupt(0x16, Resident::caller(0x1000));
+            counts.push_back(r.m.range_count() - before);
+            EXPECT_EQ(uint16_t(out.eax), key) << f.size;
+            char what[80];
+            snprintf(what, sizeof what, "%04Xh read with 10h, starts nothing, %s data file", key, f.size);
+            printf("filter instructions: %-55s %4llu\n", what, (unsigned long long)counts.back());
+        }
+        EXPECT_EQ(counts[0], counts[1]) << std::hex << key;
+        EXPECT_EQ(counts[0], counts[2]) << std::hex << key;
+    }
+}
+
 }  // namespace
 
 namespace {
