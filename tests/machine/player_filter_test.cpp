@@ -401,20 +401,28 @@ std::vector<KeyMapRow> key_map_rows()
 INSTANTIATE_TEST_SUITE_P(Rows, KeyMap, testing::ValuesIn(key_map_rows()),
                          [](const testing::TestParamInfo<KeyMapRow>& info) { return "row" + std::to_string(info.index); });
 
-// A control key that starts nothing costs the same few instructions
-// whatever the data file's size: 3 bytes, 130 declarations, 65,535 bytes.
-TEST(FilterFigures, ControlKeyThatStartsNothing)
+struct SizedFile {
+    const char* size;
+    std::vector<uint8_t> file;
+};
+
+// Data files of three sizes whose declarations begin with never-typed keys.
+std::vector<SizedFile> three_sizes()
 {
     std::vector<std::vector<uint16_t>> declarations;
     for (uint16_t k = 0; k < 130; ++k) declarations.push_back({uint16_t(0x0100 + k), X});
-    const struct {
-        const char* size;
-        std::vector<uint8_t> file;
-    } files[] = {
+    return {
         {"3-byte", data_file(0, ALT_F10, {})},
         {"130-declaration", data_file(0, ALT_F10, declarations)},
         {"65,535-byte", sized_data_file(65535, {F1, X})},
     };
+}
+
+// A control key that starts nothing costs the same few instructions
+// whatever the data file's size: 3 bytes, 130 declarations, 65,535 bytes.
+TEST(FilterFigures, ControlKeyThatStartsNothing)
+{
+    const std::vector<SizedFile> files = three_sizes();
     for (const auto& f : files) {
         Resident r(f.file);
         const uint32_t base = r.psp * 16u;
@@ -436,16 +444,7 @@ TEST(FilterFigures, ControlKeyThatStartsNothing)
 // size, and the key as 10h gave it.
 TEST(FilterFigures, ChangedKeyThatStartsNothing)
 {
-    std::vector<std::vector<uint16_t>> declarations;
-    for (uint16_t k = 0; k < 130; ++k) declarations.push_back({uint16_t(0x0100 + k), X});
-    const struct {
-        const char* size;
-        std::vector<uint8_t> file;
-    } files[] = {
-        {"3-byte", data_file(0, ALT_F10, {})},
-        {"130-declaration", data_file(0, ALT_F10, declarations)},
-        {"65,535-byte", sized_data_file(65535, {F1, X})},
-    };
+    const std::vector<SizedFile> files = three_sizes();
     for (const uint16_t key : {uint16_t(0x50E0), uint16_t(0xE000)}) {
         std::vector<uint64_t> counts;
         for (const auto& f : files) {
