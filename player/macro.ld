@@ -12,7 +12,7 @@ ENTRY(_start)
 KEPT_PARAGRAPHS_LIMIT = 135;
 shrink_paragraphs = KEPT_PARAGRAPHS_LIMIT;
 /* The bytes the already-installed test compares, from the filter's entry. */
-FILTER_STRETCH_LIMIT = 371;
+FILTER_STRETCH_LIMIT = 353;
 
 SECTIONS
 {

@@ -38,6 +38,7 @@ struct ResidentState {
     uint8_t enhanced;  // ENHANCED_FUNCTIONS with the enhanced-keyboard switch, else 0
     uint8_t playback_mask;  // functions served while a macro plays: those with none of its bits
     uint8_t key_map[KEY_MAP_BYTES];  // a bit per scan code a lookup may find
+    uint16_t key_as_read;  // the filter's: the key word being looked up, as read
 };
 
 #define PLAYER_CHECK(field, offset) static_assert(offsetof(ResidentState, field) == offset)
@@ -60,6 +61,7 @@ PLAYER_CHECK(program_name, RS_PROGRAM_NAME);
 PLAYER_CHECK(enhanced, RS_ENHANCED);
 PLAYER_CHECK(playback_mask, RS_PLAYBACK_MASK);
 PLAYER_CHECK(key_map, RS_KEY_MAP);
+PLAYER_CHECK(key_as_read, RS_KEY_AS_READ);
 #undef PLAYER_CHECK
 // The ORDER notes of resident_layout.h: fields the assembly reads as one
 // word or loads as one far address.

@@ -5,14 +5,17 @@
 // the resident state, reached through CS at fixed offsets, so the bytes
 // are alike in every loaded copy (the already-installed test compares
 // them). Interrupts stay enabled except while the 1Bh vector is read or
-// written; the state flags change by single read-modify-write instructions,
-// since the break handler may strike between any two.
+// written, and from there on to the answer (macro start) or the entry's
+// sti (end of macro); the state flags change by single read-modify-write
+// instructions, since the break handler may strike between any two.
 #include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
 #include "player/resident/key_map.inc"
 
 #define BREAK_VECTOR (0x1B * 4)
-#define DF_HIGH 0x04    /* the direction flag, in the flags word's high byte */
+#if DATA_FILE_OPTION_BREAK_OFF != 1
+#error "the macro start shifts the {BREAK}={OFF} bit out of the options byte's bit 0"
+#endif
 
     .code16
     .arch i8086                 // 8086 instructions only; a conditional jump out of reach becomes two
@@ -42,9 +45,8 @@ not_ready:                      // playing (ZF set) or detached; AH: the functio
     movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     testb %ah, %cs:STATE(PLAYBACK_MASK)     // 0 and 1; with the switch 10h and 11h as well
     jnz pass_through
-    pushw %ds
     pushw %bx
-    jmp served
+    jmp macro_served
 
 other_function:                 // AH: a function other than 0; the caller's frame
     cmpb %ah, %cs:STATE(ENHANCED)   // 10h with the switch: the switch's value
@@ -55,39 +57,51 @@ other_function:                 // AH: a function other than 0; the caller's fra
     movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
     lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
+    movw %ax, %cs:STATE(KEY_AS_READ)
     cmpb $0x1C, %al
     jb enhanced_control_key
-    cmpb $0xE0, %al
-    jne as_read
+    subb $0xE0, %al             // a grey key's E0h becomes 00h
+    jnz key_as_read
     testb %ah, %ah
-    jz as_read                  // the character E0h itself
-    movb $0, %al
+    jz key_as_read              // the character E0h itself
     jmp changed_key
-enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch
+enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch; KEY_AS_READ: the same
     cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
-    jne control_key
+    jne changed_key
     movb $0x1C, %ah
-changed_key:                    // AX: the key in its function-0 form
-    std                         // marks the change; the interrupt return clears it
-    pushw %ds
-    pushw %bx
-    pushw %cx
-    jmp look_up
+    jmp changed_key
 
+toggle:                         // DS CX BX pushed
+    xorb $FLAG_MACROS_OFF, %cs:STATE(STATE_FLAGS)
+    popw %ds
+    popw %cx
+    popw %bx                    // the same read waits for the next key
+serve_again:                    // the request again, with its function
+    movb %cs:STATE(REMEMBERED_FUNCTION), %ah
+    jmp keyboard_filter
+
+not_found:                      // DS CX BX pushed
+    popw %ds
+key_back:                       // CX BX pushed; KEY_AS_READ: the key for the caller
+    popw %cx
+    popw %bx
+key_as_read:                    // KEY_AS_READ: the key for the caller; the caller's frame
+    movw %cs:STATE(KEY_AS_READ), %ax
+    iretw
 
 control_key:                    // AX: the key word as function 0 gives it; the caller's frame
-    pushw %ds
+    movw %ax, %cs:STATE(KEY_AS_READ)
+changed_key:                    // AX: the key to look up; KEY_AS_READ: the key as read; the caller's frame
     pushw %bx
     pushw %cx
     // A scan code whose bit is clear in the key map starts nothing and is
     // not the toggle key: the key goes back without the scan.
-    movb %ah, %cl
     key_map_bit
     testb %ch, %cs:STATE(KEY_MAP)(%bx)
     jz key_back
-    cld
+    pushw %ds
 
-look_up:                        // AX: the key word, DF set if it was changed; CX BX DS pushed
+look_up:                        // AX: the key to look up; DS CX BX pushed
     // the player's own requests (on its own stack) get keys as read
     movw %ss, %bx
     movw %cs, %cx               // the player's own segment
@@ -108,7 +122,7 @@ next_declaration:               // BX: a declaration's first word; CX: words lef
     jcxz not_found
     cmpw %ax, (%bx)             // only a declaration's first word is compared
     jne pass_declaration
-macro_start:                    // BX: the macro key word's place; CX BX DS pushed
+macro_start:                    // BX: the macro key word's place; DS CX BX pushed
     movw %cs:STATE(OPTIONS), %cx    // ORDER: CL the options, CH the state flags (0 or 1 here)
     testb %ch, %ch
     jnz not_found               // macros off
@@ -118,59 +132,35 @@ macro_start:                    // BX: the macro key word's place; CX BX DS push
     xorw %ax, %ax
     cli
     movw %ax, %ds
-    testb $DATA_FILE_OPTION_BREAK_OFF, %cl  // {BREAK}={OFF}: the vector stays
-    movw BREAK_VECTOR, %ax      // the moves keep the test's flags
+    shrb %cl                    // CF: {BREAK}={OFF}, the vector stays
+    movw BREAK_VECTOR, %ax      // the moves keep the shift's carry
     movw %ax, %cs:STATE(PREVIOUS_BREAK)
     movw BREAK_VECTOR+2, %ax
     movw %ax, %cs:STATE(PREVIOUS_BREAK)+2
-    jnz break_vector_set
+    jc break_vector_set
     movw $break_handler, BREAK_VECTOR
     movw %cs, BREAK_VECTOR+2
-break_vector_set:               // interrupts off; CX BX DS pushed, CX the options word
-    sti
-    // served as a read (AH from CH, 0): the macro key itself is never delivered
+break_vector_set:               // interrupts off; DS CX BX pushed, CH 0
+    // served as a read (AH from CH, 0): the macro key itself is never
+    // delivered; interrupts come back with the caller's flags
     xchgw %ax, %cx
-    popw %cx
-    jmp served
-
-not_found:                      // AX: the key as looked up, DF set if it was changed; CX BX DS pushed
-    pushfw
-    popw %cx
-    testb $DF_HIGH, %ch
-    jz key_back
-    testb %al, %al              // a grey key's 00h, or the keypad Enter's code
-    jnz keypad_enter_back
-    movb $0xE0, %al
-    jmp key_back
-keypad_enter_back:              // AX: the keypad Enter in its function-0 form; CX BX DS pushed
-    movb $0xE0, %ah
-key_back:                       // AX: the key as read; CX BX DS pushed
-    popw %cx
-    popw %bx
     popw %ds
-    iretw
-
-toggle:                         // CX BX DS pushed
-    xorb $FLAG_MACROS_OFF, %cs:STATE(STATE_FLAGS)
     popw %cx
-    popw %bx
-    popw %ds                    // the same read waits for the next key
-serve_again:                    // the request again, with its function
-    movb %cs:STATE(REMEMBERED_FUNCTION), %ah
-    jmp keyboard_filter
-
-served:                         // AH: the function, bit 0 set for a check; BX DS pushed
+macro_served:                   // AH: the function, bit 0 set for a check; BX pushed
+    pushw %ds
+served:                         // AH: the function, bit 0 set for a check; DS BX pushed
     ldsw %cs:STATE(PLAYBACK_CURSOR), %bx    // ORDER: the cursor, and the data block segment after it
     // the next word, at cursor+2, lies past the region (its last macro
     // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
     cmpw BLOCK_LENGTH, %bx
     ja end_of_macro
-    cmpw $0, 2(%bx)
-    je end_of_macro
-    sahf                        // CF: bit 0 of the function; ZF stays clear (bit 6)
-    movw 2(%bx), %ax
-    popw %bx
+    movw 2(%bx), %bx
+    testw %bx, %bx
+    je end_of_macro             // AX still the caller's, for a check passed on
+    sahf                        // CF: bit 0 of the function; ZF clear (bit 6)
+    xchgw %ax, %bx
     popw %ds
+    popw %bx
     jnc playback_read
 playback_check:                 // AX: the next word; ZF clear
     lretw $2                    // interrupts on; the saved flags dropped
@@ -178,7 +168,7 @@ playback_read:                  // AX: the next word
     addw $2, %cs:STATE(PLAYBACK_CURSOR)
     iretw                       // the caller's own flags
 
-end_of_macro:                   // BX DS pushed
+end_of_macro:                   // DS BX pushed
     // put the previous break handler back only if the vector is still the
     // break handler: interrupts stay off from the test to the write, which
     // the break handler itself makes, called through the tested vector
@@ -190,14 +180,13 @@ end_of_macro:                   // BX DS pushed
     movw %cs, %bx
     cmpw %bx, BREAK_VECTOR+2
 break_vector_tested:            // ZF: the vector is the break handler
-    popw %bx                    // the flags stay those of the test
-    popw %ds
+    popw %ds                    // the flags stay those of the test
+    popw %bx
     jne break_handler_gone
     int $0x1B
 break_handler_gone:             // interrupts off; the vector is no longer the break handler
-    sti
     andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
-    jmp serve_again
+    jmp serve_again             // which enables interrupts again
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
     // macro and put the previous break handler back, without a test.

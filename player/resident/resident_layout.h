@@ -42,7 +42,12 @@
    byte s / 8 (the filter rotates 1 left by the scan code itself). */
 #define RS_KEY_MAP              48
 #define KEY_MAP_BYTES           32
-#define RS_SIZE                 80
+/* The key word of the read being looked up, as the previous handler gave
+   it: what goes back when the key starts nothing (a 10h read is looked up
+   in its function-0 form). Only the filter, between its read and its
+   answer, uses it. */
+#define RS_KEY_AS_READ          80
+#define RS_SIZE                 82
 
 /* The data block: the length word, the toggle key word, then the
    declaration region (data file bytes 1 on, from position 2). */

@@ -147,9 +147,9 @@ key_map_done:                   // the map holds every first word met; DS pushed
     popw %ds
     ret
 
-mark_scan_code:                 // AL: a scan code -> its bit set in the map, as the filter tests it; BX changes
+mark_scan_code:                 // AL: a scan code -> its bit set in the map, as the filter tests it; AH BX change
     pushw %cx
-    movb %al, %cl
+    movb %al, %ah
     key_map_bit
     orb %ch, %cs:STATE(KEY_MAP)(%bx)
     popw %cx

@@ -224,6 +224,14 @@ INSTANTIATE_TEST_SUITE_P(Filter, Rows, testing::Values(
     Row{"E: keys that start nothing come back as 10h gave them", grey_file,
         {GREY_DOWN, KEYPAD_SLASH, F11, ALT_ESC, 0x00E0, CTRL_A, 0x0000}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10},
         with_e},
+    // changed forms whose scan code is in the key map but whose words
+    // match nothing, then the same keys over declarations they do match
+    Row{"E: changed forms that match nothing come back as 10h gave them",
+        data_file(0, ALT_F10, {{0x1C01, X}, {0x4801, Y}, {0xE001, A}}),
+        {0xE000, 0xE00D, 0xE00A, 0xE048, 0x00E0, 0xE0E0, A}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10}, with_e},
+    Row{"E: changed forms over Enter, Ctrl-Enter and Up", grey_file,
+        {0xE000, 0xE00D, 0xE00A, 0xE048, 0x00E0, 0xE0E0, A},
+        {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10}, with_e},
     Row{"E: the keypad's Enter and Ctrl-Enter play Enter's and Ctrl-Enter's", grey_file,
         {KEYPAD_ENTER, KEYPAD_CTRL_ENTER, A}, {0x10, 0x10, 0x10}, with_e},
     Row{"function 0 plays grey Up and the keypad's Enter, skips F11", grey_file,

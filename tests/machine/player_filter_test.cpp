@@ -401,20 +401,28 @@ std::vector<KeyMapRow> key_map_rows()
 INSTANTIATE_TEST_SUITE_P(Rows, KeyMap, testing::ValuesIn(key_map_rows()),
                          [](const testing::TestParamInfo<KeyMapRow>& info) { return "row" + std::to_string(info.index); });
 
-// A control key that starts nothing costs the same few instructions
-// whatever the data file's size: 3 bytes, 130 declarations, 65,535 bytes.
-TEST(FilterFigures, ControlKeyThatStartsNothing)
+struct SizedFile {
+    const char* size;
+    std::vector<uint8_t> file;
+};
+
+// Data files of three sizes whose declarations begin with never-typed keys.
+std::vector<SizedFile> three_sizes()
 {
     std::vector<std::vector<uint16_t>> declarations;
     for (uint16_t k = 0; k < 130; ++k) declarations.push_back({uint16_t(0x0100 + k), X});
-    const struct {
-        const char* size;
-        std::vector<uint8_t> file;
-    } files[] = {
+    return {
         {"3-byte", data_file(0, ALT_F10, {})},
         {"130-declaration", data_file(0, ALT_F10, declarations)},
         {"65,535-byte", sized_data_file(65535, {F1, X})},
     };
+}
+
+// A control key that starts nothing costs the same few instructions
+// whatever the data file's size: 3 bytes, 130 declarations, 65,535 bytes.
+TEST(FilterFigures, ControlKeyThatStartsNothing)
+{
+    const std::vector<SizedFile> files = three_sizes();
     for (const auto& f : files) {
         Resident r(f.file);
         const uint32_t base = r.psp * 16u;
@@ -427,6 +435,33 @@ TEST(FilterFigures, ControlKeyThatStartsNothing)
         const std::string what = std::string("control key that starts nothing, ") + f.size + " data file";
         printf("filter instructions: %-55s %4llu\n", what.c_str(), (unsigned long long)count);
         EXPECT_LE(count, 25u) << f.size;
+    }
+}
+
+// Under /E a key read with 10h and looked up in a changed form (grey Down's
+// E0h as 00h, a keypad Enter word's E0h scan code as 1Ch) that starts
+// nothing is sent back by the key map as well: the same count at every
+// size, and the key as 10h gave it.
+TEST(FilterFigures, ChangedKeyThatStartsNothing)
+{
+    const std::vector<SizedFile> files = three_sizes();
+    for (const uint16_t key : {uint16_t(0x50E0), uint16_t(0xE000)}) {
+        std::vector<uint64_t> counts;
+        for (const auto& f : files) {
+            Resident r(f.file, 0xFF, " M /E /D");
+            const uint32_t base = r.psp * 16u;
+            r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("filter_stretch_end"));
+            r.m.add_keys({key});
+            const uint64_t before = r.m.range_count();
+            const Registers out = r.m.interrupt(0x16, Resident::caller(0x1000));
+            counts.push_back(r.m.range_count() - before);
+            EXPECT_EQ(uint16_t(out.eax), key) << f.size;
+            char what[80];
+            snprintf(what, sizeof what, "%04Xh read with 10h, starts nothing, %s data file", key, f.size);
+            printf("filter instructions: %-55s %4llu\n", what, (unsigned long long)counts.back());
+        }
+        EXPECT_EQ(counts[0], counts[1]) << std::hex << key;
+        EXPECT_EQ(counts[0], counts[2]) << std::hex << key;
     }
 }
 
