@@ -285,11 +285,20 @@ TEST(FilterFigures, InstructionsAndStack)
         f.count = cost(f.ax);
         printf("filter instructions: %-55s %4llu\n", f.what, (unsigned long long)f.count);
     }
-    // per declaration passed over: the 11th costs ten passes more than the first
-    const uint64_t per_declaration = (figures[2].count - (figures[5].count - figures[0].count)) / 10;
+    // The same first declaration's key again, on a fresh read: a match at
+    // the 11th costs ten passes of a three-word declaration more than this.
+    r.m.add_keys({0x5400});
+    const uint64_t found_first = cost(0);
+    printf("filter instructions: %-55s %4llu\n", "macro key found at the first declaration, first word",
+           (unsigned long long)found_first);
+    const uint64_t per_declaration = (figures[2].count - found_first) / 10;
     printf("filter instructions per declaration passed over: about %llu\n", (unsigned long long)per_declaration);
     EXPECT_GT(figures[1].count, figures[0].count);
     EXPECT_LT(figures[4].count, figures[1].count);
+    // The counts are exact, not timings: more than shipped is a regression.
+    EXPECT_LE(figures[0].count, 11u) << "ordinary key";
+    EXPECT_LE(figures[3].count, 22u) << "playback check";
+    EXPECT_LE(figures[4].count, 23u) << "playback read";
     const int words = r.m.stack_depth() / 2 - 3;
     printf("caller's stack: %d words beyond the interrupt frame\n", words);
     EXPECT_LE(words, 3);
@@ -434,7 +443,7 @@ TEST(FilterFigures, ControlKeyThatStartsNothing)
         EXPECT_EQ(uint16_t(out.eax), CTRL_B);
         const std::string what = std::string("control key that starts nothing, ") + f.size + " data file";
         printf("filter instructions: %-55s %4llu\n", what.c_str(), (unsigned long long)count);
-        EXPECT_LE(count, 25u) << f.size;
+        EXPECT_LE(count, 24u) << f.size;  // as shipped
     }
 }
 
