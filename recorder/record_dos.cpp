@@ -5,5 +5,5 @@
 #include "recorder/source_writer.cpp"
 #include "recorder/defined_keys.cpp"
 #include "recorder/record_tail.cpp"
-#include "recorder/comspec.cpp"
+#include "recorder/shell_name.cpp"
 #include "recorder/record_main.cpp"

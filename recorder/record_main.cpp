@@ -6,7 +6,7 @@
 #include "dos/requests.hpp"
 #include "dos/cpu.hpp"
 #include "dos/psp.hpp"
-#include "recorder/comspec.hpp"
+#include "recorder/shell_name.hpp"
 #include "recorder/defined_keys.hpp"
 #include "recorder/hook_layout.h"
 #include "recorder/hook_state.hpp"

@@ -1,4 +1,4 @@
-#include "recorder/comspec.hpp"
+#include "recorder/shell_name.hpp"
 
 namespace keyquill::recorder {
 
