@@ -66,6 +66,22 @@ uint8_t next_word(const uint8_t* area, uint8_t at)
     return next == cr ? 0 : uint8_t(next);
 }
 
+Line split_line(uint8_t* area)
+{
+    Line line;
+    uint8_t program = rewrite(area);
+    if (program != 0 && enhanced_switch(area + program)) {
+        line.enhanced = true;
+        program = next_word(area, program);
+    }
+    if (program == 0) return line;
+    line.accepted = true;
+    line.program = program;
+    line.resident = resident_switch(area + program);
+    line.child_tail = split_program(area, program);
+    return line;
+}
+
 uint8_t split_program(uint8_t* area, uint8_t program)
 {
     const unsigned cr = area[0] + 1u;

@@ -41,4 +41,15 @@ constexpr bool resident_switch(const uint8_t* word)
     return word[0] == '/' && (word[1] | 0x20) == 'd';
 }
 
+// What start-up makes of the whole line, in its order: the rewrite, the
+// enhanced-keyboard switch handing the second word's place on, the
+// resident switch, the program name and the child command tail.
+struct Line {
+    bool accepted = false;  // false: "Bad parameters."
+    bool enhanced = false, resident = false;
+    uint8_t program = 0;     // the program name's position (or the resident switch's)
+    uint8_t child_tail = 0;  // the child command tail's length byte
+};
+Line split_line(uint8_t* area);
+
 }  // namespace command_tail

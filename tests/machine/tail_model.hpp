@@ -1,6 +1,5 @@
-// The command-tail model run on the host as start-up runs it: the rewrite,
-// the enhanced-keyboard switch handing the second word's place on, the
-// resident switch, and the program name with the child command tail.
+// The command-tail model's whole line (command_tail::split_line) as the
+// differential test compares it.
 #pragma once
 #include <cstring>
 #include <string>
@@ -28,19 +27,15 @@ inline Decision decide(const std::string& tail)
     area[0] = uint8_t(tail.size());
     memcpy(area + 1, tail.data(), tail.size());
     if (tail.size() < command_tail::area_size - 1) area[1 + tail.size()] = '\r';
+    const command_tail::Line line = command_tail::split_line(area);
     Decision d;
-    uint8_t program = command_tail::rewrite(area);
-    if (program != 0 && command_tail::enhanced_switch(area + program)) {
-        d.enhanced = true;
-        program = command_tail::next_word(area, program);
-    }
-    if (program == 0) return d;
+    d.enhanced = line.enhanced;
+    if (!line.accepted) return d;
     d.accepted = true;
     d.data_name = zero_ended(area + command_tail::data_name);
-    d.resident_switch = command_tail::resident_switch(area + program);
-    const uint8_t child = command_tail::split_program(area, program);
-    d.program = zero_ended(area + program);
-    d.child_tail.assign(area + child, area + child + area[child] + 2);
+    d.resident_switch = line.resident;
+    d.program = zero_ended(area + line.program);
+    d.child_tail.assign(area + line.child_tail, area + line.child_tail + area[line.child_tail] + 2);
     return d;
 }
 

@@ -15,8 +15,8 @@ struct Parsed {
     bool enhanced = false;
 };
 
-// As start-up does it: the enhanced-keyboard switch, when it stands right
-// after the data file name, hands the second word's place to the next one.
+// The whole line as start-up takes it; the area's guard bytes show any
+// write beyond it.
 Parsed parse(const std::string& text)
 {
     uint8_t area[command_tail::area_size + 8];
@@ -24,18 +24,15 @@ Parsed parse(const std::string& text)
     area[0] = uint8_t(text.size());
     memcpy(area + 1, text.data(), text.size());
     area[1 + text.size()] = '\r';
+    const command_tail::Line line = command_tail::split_line(area);
     Parsed p;
-    uint8_t program = command_tail::rewrite(area);
-    if (program != 0 && command_tail::enhanced_switch(area + program)) {
-        p.enhanced = true;
-        program = command_tail::next_word(area, program);
-    }
-    if (program == 0) return p;
+    p.enhanced = line.enhanced;
+    if (!line.accepted) return p;
     p.ok = true;
     p.data = reinterpret_cast<const char*>(area + command_tail::data_name);
-    p.resident = command_tail::resident_switch(area + program);
-    const uint8_t child = command_tail::split_program(area, program);
-    p.program = reinterpret_cast<const char*>(area + program);
+    p.resident = line.resident;
+    const uint8_t child = line.child_tail;
+    p.program = reinterpret_cast<const char*>(area + line.program);
     const uint8_t length = area[child];
     p.child.assign(reinterpret_cast<const char*>(area + child + 1), length);
     EXPECT_LT(child + 1 + length, int(command_tail::area_size)) << text;
