@@ -43,21 +43,24 @@ next_key:                       // CL the function; DS = CS; stack: CX BX DS, fr
     // a 10h key word in the form function 0 gives it: a grey key's E0h
     // as 00h, the keypad's Enter and slash with the main keys' scan codes
     cmpb $0xE0, %ah
-    jne 2f
+    jne grey_key
     movb $0x35, %ah
     cmpb $0x0D, %al
-    je 1f
+    je keypad_enter
     cmpb $0x0A, %al
     jne as_function_0
-1:  movb $0x1C, %ah
+keypad_enter:                   // AX: the keypad's Enter or Ctrl-Enter, its scan code still to set
+    movb $0x1C, %ah
     jmp as_function_0
-2:  testb %ah, %ah
+grey_key:                       // AX: a 10h key word whose scan code is not E0h
+    testb %ah, %ah
     jz as_function_0            // the character E0h itself
     cmpb $0xE0, %al
-    je 3f
+    je grey_ascii
     cmpb $0xF0, %al
     jne as_function_0
-3:  movb $0, %al
+grey_ascii:                     // AL: E0h or F0h, which function 0 gives as 00h
+    movb $0, %al
 as_function_0:                  // AX the key word to look at, BX the one the caller gets
     cli                         // also after a handler that returns with them on
     cmpw hook_learn_key, %ax
@@ -75,9 +78,10 @@ deliver:                        // BX the key word; stack: CX BX DS, frame; IF e
 
 record:                         // AX kept, BX delivered; stack as at next_key; IF clear
     testw %ax, %ax              // a 0 word would end the macro in the buffer:
-    jnz 1f
+    jnz store_key
     decw %ax                    // FFFFh stands for it, a key with no source form
-1:  pushw %di
+store_key:                      // AX: the word to keep, never 0
+    pushw %di
     movw hook_buffer_at, %di
     movw %ax, (%di)
     incw %di
@@ -98,16 +102,19 @@ name_macro:                     // AX the key after the learn key, never deliver
     pushw %di                   // one of the keys a source can name a macro with
     movw $hook_macro_keys, %di
     movw hook_macro_key_count, %bx
-2:  decw %bx
-    js 3f
+next_macro_key:                 // DI: the next listed key, BX: how many are left after it; DI pushed
+    decw %bx
+    js not_a_macro_key
     cmpw (%di), %ax
-    je 4f
+    je macro_named
     incw %di
     incw %di
-    jmp 2b
-3:  popw %di
-    jmp 1f
-4:  movw hook_buffer_at, %di
+    jmp next_macro_key
+not_a_macro_key:                // DI pushed
+    popw %di
+    jmp name_refused
+macro_named:                    // AX: the macro's key; DI pushed
+    movw hook_buffer_at, %di
     movw %di, hook_macro_start
     movw %ax, (%di)
     incw %di
@@ -116,33 +123,38 @@ name_macro:                     // AX the key after the learn key, never deliver
     popw %di
     movb $MODE_RECORDING, hook_mode
     jmp next_key
-1:  movw $LOW_TONE, %bx         // refused: waited past
+name_refused:                   // stack as at next_key; IF clear
+    movw $LOW_TONE, %bx         // refused: waited past
     call tone
     jmp next_key
 
 learn_key:                      // stack as at next_key; IF clear; never delivered, the read waits for the next key
     movb hook_mode, %al
     cmpb $MODE_NAMING, %al
-    je 2f
+    je learning_cancelled
     cmpb $MODE_RECORDING, %al
-    je 1f
+    je macro_ended
     cmpb $MODE_IDLE, %al
-    jne 3f
+    jne no_new_macro
     // room for a key word, one key and the closing word
     movw hook_buffer_at, %ax
     addw $4, %ax
     cmpw $hook_buffer_last, %ax
-    jae 4f
+    jae buffer_full
     movb $MODE_NAMING, hook_mode
     movw $HIGH_TONE, %bx
     call tone
     jmp next_key
-4:  movb $MODE_FULL, hook_mode
-3:  movw $LOW_TONE, %bx         // full: no new macro starts
+buffer_full:                    // stack as at next_key; IF clear
+    movb $MODE_FULL, hook_mode
+no_new_macro:                   // full: no new macro starts
+    movw $LOW_TONE, %bx
     call tone
     jmp next_key
-1:  call close_macro            // the macro ends
-2:  movb $MODE_IDLE, hook_mode  // or, while naming, the learning is cancelled
+macro_ended:                    // recording: the macro ends
+    call close_macro
+learning_cancelled:             // or, while naming, the learning is cancelled
+    movb $MODE_IDLE, hook_mode
     movw $HIGH_TONE, %bx
     call tone
     call silence
@@ -158,13 +170,15 @@ close_macro:                    // DS = CS; IF clear; AX, BX change. An empty ma
     incw %ax
     incw %ax
     cmpw %ax, %bx
-    jne 1f
+    jne macro_kept
     movw hook_macro_start, %bx
-    jmp 2f
-1:  movw $0, (%bx)
+    jmp buffer_at_set
+macro_kept:                     // BX: past the macro's last key word
+    movw $0, (%bx)
     incw %bx
     incw %bx
-2:  movw %bx, hook_buffer_at
+buffer_at_set:                  // BX: where the next macro begins
+    movw %bx, hook_buffer_at
     ret
 
     // The speaker through the timer's channel 2, for a pause's length.
@@ -184,13 +198,15 @@ silence:                        // the pause alone, the speaker off; DS = CS; AX
     movw %ax, %ds
     movb 0x6C, %ah              // the BIOS tick count's low byte
     xorw %bx, %bx               // about two ticks; 65,536 looks where no timer runs
-1:  movb 0x6C, %al
+pause_tick:                     // DS: 40h; AH: the starting tick's low byte, BX: looks left
+    movb 0x6C, %al
     subb %ah, %al
     cmpb $2, %al
-    jae 2f
+    jae pause_over
     decw %bx
-    jnz 1b
-2:  movw %cs, %ax
+    jnz pause_tick
+pause_over:                     // DS: 40h; the speaker still on
+    movw %cs, %ax
     movw %ax, %ds
     inb $0x61, %al
     andb $0xFC, %al
