@@ -21,9 +21,10 @@ report_disk_full:
 report_failure:
     movw $disk_error_text, %dx
     cmpw $too_many_open_files, %ax
-    jne 1f
+    jne text_chosen
     movw $too_many_files_text, %dx
-1:  cmpw $access_denied, %ax
+text_chosen:                    // AX: the DOS code, DX: its text unless access was denied
+    cmpw $access_denied, %ax
     jne report_text
     dos_print_string $access_denied_text
     movw %di, %si
