@@ -1,13 +1,13 @@
 // The installer's failure report: the text for what went wrong (the file's
 // name for access denied), "Installation cancelled." and exit code 1.
 #include "dos/requests.inc"
+#include "dos/quoted_name.inc"
 
     .code16
     .arch i8086
 
     .equ too_many_open_files, 4
     .equ access_denied, 5
-    .equ longest_name, 128
 
     .section .text.failure_report, "ax"
     .globl report_disk_full, report_failure
@@ -28,23 +28,14 @@ text_chosen:                    // AX: the DOS code, DX: its text unless access 
     jne report_text
     dos_print_string $access_denied_text
     movw %di, %si
-    movw $longest_name, %cx
-// SI = the next character of the name, CX = how many may still follow.
-print_name:
-    lodsb
-    testb %al, %al
-    jz name_printed
-    dos_print_char %al
-    loop print_name
+    pushw %ds
+    popw %es
+    print_quoted_name name_printed, name_printed
 name_printed:
-    dos_print_char $0x22    // the closing double quote
-    dos_print_char $0x0D
-    dos_print_char $0x0A
-    jmp cancelled
+    movw $name_end_text, %dx
 
 // DX = the failure text.
 report_text:
     dos_print_string
-cancelled:
     dos_print_string $cancelled_text
     dos_terminate 1

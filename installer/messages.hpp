@@ -62,8 +62,9 @@ inline constexpr DollarText disk_full_text =
     "with a diskette with about 84,992 or\r\n"
     "more bytes free.\r\n\n$";
 
-// The file's name and its closing quote follow.
+// The file's name and name_end_text follow.
 inline constexpr DollarText access_denied_text = "\r\nAccess denied to create/write to:\r\n\"$";
+inline constexpr DollarText name_end_text = "\"\r\n$";
 
 inline constexpr DollarText too_many_files_text =
     "\r\nToo many files opened under DOS.\r\n"

@@ -123,6 +123,7 @@ int main(int argc, char** argv)
     data += text("finished_text", finished_text);
     data += text("disk_full_text", disk_full_text);
     data += text("access_denied_text", access_denied_text);
+    data += text("name_end_text", name_end_text);
     data += text("too_many_files_text", too_many_files_text);
     data += text("disk_error_text", disk_error_text);
     data += text("cancelled_text", cancelled_text);

@@ -6,6 +6,7 @@
 // a read is watched). The previous handler is called as an interrupt
 // (pushf + far call) or jumped to with the caller's frame in place.
 #include "recorder/hook_layout.h"
+#include "platform/dos/pc.inc"
 
     .code16
     .arch i8086
@@ -183,23 +184,23 @@ buffer_at_set:                  // BX: where the next macro begins
 
     // The speaker through the timer's channel 2, for a pause's length.
 tone:                           // BX the divisor; DS = CS; AX, BX change, CX kept
-    movb $0xB6, %al
-    outb %al, $0x43
+    movb $TIMER_CHANNEL_2_SQUARE_WAVE, %al
+    outb %al, $TIMER_COMMAND_PORT
     movb %bl, %al
-    outb %al, $0x42
+    outb %al, $TIMER_CHANNEL_2_PORT
     movb %bh, %al
-    outb %al, $0x42
-    inb $0x61, %al
-    orb $0x03, %al
-    outb %al, $0x61
+    outb %al, $TIMER_CHANNEL_2_PORT
+    inb $SPEAKER_PORT, %al
+    orb $SPEAKER_ON_BITS, %al
+    outb %al, $SPEAKER_PORT
 silence:                        // the pause alone, the speaker off; DS = CS; AX, BX change, CX kept
     sti                         // for the tick count
-    movw $0x40, %ax
+    movw $BIOS_DATA_SEGMENT, %ax
     movw %ax, %ds
-    movb 0x6C, %ah              // the BIOS tick count's low byte
+    movb BIOS_TICKS, %ah        // the tick count's low byte
     xorw %bx, %bx               // about two ticks; 65,536 looks where no timer runs
 pause_tick:                     // DS: 40h; AH: the starting tick's low byte, BX: looks left
-    movb 0x6C, %al
+    movb BIOS_TICKS, %al
     subb %ah, %al
     cmpb $2, %al
     jae pause_over
@@ -208,9 +209,9 @@ pause_tick:                     // DS: 40h; AH: the starting tick's low byte, BX
 pause_over:                     // DS: 40h; the speaker still on
     movw %cs, %ax
     movw %ax, %ds
-    inb $0x61, %al
-    andb $0xFC, %al
-    outb %al, $0x61
+    inb $SPEAKER_PORT, %al
+    andb $~SPEAKER_ON_BITS, %al
+    outb %al, $SPEAKER_PORT
     ret
     .globl record_hook_end
 record_hook_end:

@@ -4,6 +4,8 @@
 // puts both back from RECORD's PSP when RECORD ends). Called from C++
 // (32-bit calls, regparm(3)); EBX, ESI, EDI and EBP are kept.
 #include "platform/dos/requests.inc"
+#include "platform/dos/pc.inc"
+#include "platform/dos/vectors.inc"
 
 #define STACK_BYTES 3072
 
@@ -57,12 +59,7 @@ install_hook:
     xorw %ax, %ax
     cli
     movw %ax, %ds
-    movw 0x16*4, %ax
-    movw %ax, %cs:hook_previous
-    movw 0x16*4+2, %ax
-    movw %ax, %cs:hook_previous+2
-    movw $record_hook, 0x16*4
-    movw %cs, 0x16*4+2
+    vector_hook KEYBOARD_VECTOR, $record_hook, %cs:hook_previous
     sti
     popw %ds
     retl
@@ -77,17 +74,12 @@ remove_hook:
     movw %ax, %ds
     movb $0, %al
     cli
-    cmpw $record_hook, 0x16*4
-    jne 1f
-    movw %cs, %dx
-    cmpw %dx, 0x16*4+2
-    jne 1f
-    movw %cs:hook_previous, %dx
-    movw %dx, 0x16*4
-    movw %cs:hook_previous+2, %dx
-    movw %dx, 0x16*4+2
+    vector_test_ours KEYBOARD_VECTOR, $record_hook, %dx, , , hook_left_in_place
+    jne hook_left_in_place
+    vector_put_back KEYBOARD_VECTOR, %cs:hook_previous, , %dx
     movb $1, %al
-1:  sti
+hook_left_in_place:             // in: AL 1 when the vector holds the previous handler again, else 0
+    sti
     popw %ds
     retl
 
@@ -98,10 +90,8 @@ install_own_handlers:
     xorw %ax, %ax
     cli
     movw %ax, %ds
-    movw $ignore_ctrl_c, 0x23*4
-    movw %cs, 0x23*4+2
-    movw $critical_error, 0x24*4
-    movw %cs, 0x24*4+2
+    vector_point CTRL_C_VECTOR, $ignore_ctrl_c
+    vector_point CRITICAL_VECTOR, $critical_error
     sti
     popw %ds
     retl

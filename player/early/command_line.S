@@ -5,9 +5,8 @@
 // the start-up jump and the banner's head, both dead by then). The host
 // model of the same rules is player/model/command_tail.cpp. Every routine
 // expects DS = ES = the player's segment and DF clear.
-#define TAIL_LENGTH 0x80        // the length byte; the text follows, then the CR
-#define TAIL_TEXT 0x81
-#define DATA_FILE_NAME 0x82     // the first character is never part of a name
+#include "player/resident/resident_layout.h"
+
 #define LONGEST_TEXT 126        // the CR must lie inside the 128 bytes
 #define BLANK 0x20
 
@@ -61,9 +60,9 @@ move_up:                        // leftwards: from the first byte on
 
     // The CR's place from the length byte.
 cr_position:                    // -> DX; AX changes
-    movb TAIL_LENGTH, %al
+    movb PSP_TAIL_LENGTH, %al
     xorb %ah, %ah
-    addw $TAIL_TEXT, %ax
+    addw $PSP_TAIL_TEXT, %ax
     xchgw %ax, %dx
     ret
 
@@ -72,7 +71,7 @@ cr_position:                    // -> DX; AX changes
     // the CR's position. AX CX SI DI change.
     .globl rewrite_tail
 rewrite_tail:                   // the tail as DOS left it at 80h
-    movb TAIL_LENGTH, %al
+    movb PSP_TAIL_LENGTH, %al
     cmpb $2, %al
     jb no_two_words
     cmpb $LONGEST_TEXT, %al
@@ -112,8 +111,8 @@ rewrite_tail:                   // the tail as DOS left it at 80h
 name_ended:                     // BX: the blank after the name; DX: the CR's position
     movb $0, (%bx)
     movw %dx, %ax
-    subw $TAIL_TEXT, %ax
-    movb %al, TAIL_LENGTH
+    subw $PSP_TAIL_TEXT, %ax
+    movb %al, PSP_TAIL_LENGTH
     // only blanks followed the name: the second word is missing (the
     // blanks were closed up, so the CR follows directly)
     incw %bx

@@ -7,10 +7,6 @@
 #include "player/resident/message_numbers.h"
 #include "dos/requests.inc"
 
-#define DATA_FILE_NAME 0x82     // in the rewritten command tail
-#define PSP_ENVIRONMENT 0x2C
-#define PSP_FCB1 0x5C
-#define PSP_FCB2 0x6C
 
     .code16
     .arch i8086

@@ -11,8 +11,9 @@
 #include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
 #include "player/resident/key_map.inc"
+#include "dos/pc.inc"
+#include "dos/vectors.inc"
 
-#define BREAK_VECTOR (0x1B * 4)
 #if DATA_FILE_OPTION_BREAK_OFF != 1
 #error "the macro start shifts the {BREAK}={OFF} bit out of the options byte's bit 0"
 #endif
@@ -133,13 +134,9 @@ macro_start:                    // BX: the macro key word's place; DS CX BX push
     cli
     movw %ax, %ds
     shrb %cl                    // CF: {BREAK}={OFF}, the vector stays
-    movw BREAK_VECTOR, %ax      // the moves keep the shift's carry
-    movw %ax, %cs:STATE(PREVIOUS_BREAK)
-    movw BREAK_VECTOR+2, %ax
-    movw %ax, %cs:STATE(PREVIOUS_BREAK)+2
+    vector_read BREAK_VECTOR, %cs:STATE(PREVIOUS_BREAK)    // the moves keep the shift's carry
     jc break_vector_set
-    movw $break_handler, BREAK_VECTOR
-    movw %cs, BREAK_VECTOR+2
+    vector_point BREAK_VECTOR, $break_handler
 break_vector_set:               // interrupts off; DS CX BX pushed, CH 0
     // served as a read (AH from CH, 0): the macro key itself is never
     // delivered; interrupts come back with the caller's flags
@@ -175,11 +172,7 @@ end_of_macro:                   // DS BX pushed
     xorw %bx, %bx
     cli
     movw %bx, %ds
-    cmpw $break_handler, BREAK_VECTOR
-    jne break_vector_tested
-    movw %cs, %bx
-    cmpw %bx, BREAK_VECTOR+2
-break_vector_tested:            // ZF: the vector is the break handler
+    vector_test_ours BREAK_VECTOR, $break_handler, %bx
     popw %ds                    // the flags stay those of the test
     popw %bx
     jne break_handler_gone
@@ -201,9 +194,6 @@ break_handler:                  // any registers; the interrupt frame
     movw %ds, %cs:STATE(BREAK_SCRATCH)+2
     xorw %ax, %ax
     movw %ax, %ds
-    movw %cs:STATE(PREVIOUS_BREAK), %ax
-    movw %ax, BREAK_VECTOR
-    movw %cs:STATE(PREVIOUS_BREAK)+2, %ax
-    movw %ax, BREAK_VECTOR+2
+    vector_put_back BREAK_VECTOR, %cs:STATE(PREVIOUS_BREAK)
     ldsw %cs:STATE(BREAK_SCRATCH), %ax      // ORDER: AX, then DS after it
     iretw

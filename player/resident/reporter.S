@@ -4,8 +4,7 @@
 #include "player/resident/resident_layout.h"
 #include "player/resident/message_numbers.h"
 #include "dos/requests.inc"
-
-#define LONGEST_NAME 128
+#include "dos/quoted_name.inc"
 
     .code16
     .arch i8086
@@ -23,24 +22,12 @@ print_char:                     // DL: the character -> AX changes
     ret
 
     // SI: a name. A quote, the name up to its zero byte and a closing quote
-    // with the line end; CF set when no zero byte lies within the first 128
-    // characters (only the opening quote is printed then).
+    // with the line end; CF set when no zero byte lies within the first
+    // QUOTED_NAME_LIMIT characters (only the opening quote is printed then).
 print_name:                     // SI: the name -> CF as above; AX CX DX SI DI change
     movb $'"', %dl
     call print_char
-    movw %si, %di
-    movw $LONGEST_NAME, %cx
-    xorb %al, %al
-    repne scasb
-    stc
-    jne name_done
-name_character:                 // SI: the next character of a terminated name
-    lodsb
-    testb %al, %al
-    jz name_closed
-    movb %al, %dl
-    call print_char
-    jmp name_character
+    print_quoted_name name_done, name_closed, "call print_char"
 name_closed:                    // the name printed; its closing quote and line end follow
     movw $quote_line_end, %dx
     call print_text             // DOS 09h leaves CF clear

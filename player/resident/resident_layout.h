@@ -80,6 +80,11 @@
 #define ACTION_PASS_THROUGH  3
 
 #ifdef __ASSEMBLER__
+#include "dos/pc.inc"
+/* The data file's name in the rewritten command tail, where start-up
+   leaves it: the tail's first character is never part of a name. */
+#define DATA_FILE_NAME (PSP_TAIL_TEXT + 1)
+
 /* A field of the resident state as a near address in the player's own
    segment; the segment is the user's: %cs: in the interrupt code, plain
    DS where DS is the player's segment. */

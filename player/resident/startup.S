@@ -6,11 +6,8 @@
 #include "player/resident/key_map.inc"
 #include "player/resident/message_numbers.h"
 #include "dos/requests.inc"
-
-#define KEYBOARD_VECTOR (0x16 * 4)
-#define CTRL_C_VECTOR (0x23 * 4)
-#define CRITICAL_VECTOR (0x24 * 4)
-#define DATA_FILE_NAME 0x82     // in the rewritten command tail
+#include "dos/pc.inc"
+#include "dos/vectors.inc"
 
     .code16
     .arch i8086
@@ -54,14 +51,8 @@ continue_startup:               // SI: the data file's size (odd, 3 to 65,535); 
     cli
     xorw %ax, %ax
     movw %ax, %ds               // the vector table, to the state (ES)
-    movw $KEYBOARD_VECTOR, %si
-    movw $STATE(PREVIOUS_KEYBOARD), %di
-    movsw
-    movsw
-    movw $CRITICAL_VECTOR, %si
-    movw $STATE(PREVIOUS_CRITICAL), %di
-    movsw
-    movsw
+    vector_copy KEYBOARD_VECTOR, STATE(PREVIOUS_KEYBOARD)
+    vector_copy CRITICAL_VECTOR, STATE(PREVIOUS_CRITICAL)
     pushw %cs
     popw %ds
     // already installed? Only with {BREAK}={ON} or when staying resident

@@ -5,10 +5,9 @@
 // Also the other ways out: the release step alone, and staying resident.
 #include "player/resident/resident_layout.h"
 #include "dos/requests.inc"
+#include "dos/pc.inc"
+#include "dos/vectors.inc"
 
-#define KEYBOARD_VECTOR (0x16 * 4)
-#define BREAK_VECTOR (0x1B * 4)
-#define PSP_ENVIRONMENT 0x2C
 // Room left above the INT 23h stack for what DOS keeps on the player's own
 // stack while it runs the player's program (its INT 21h frame and registers).
 #define DOS_FRAME_ROOM 40
@@ -81,13 +80,9 @@ put_back_if_ours:               // DI DX SI as above; DS = the player's segment,
     xorw %ax, %ax
     movw %ax, %es
     cli
-    cmpw %dx, %es:(%di)
+    vector_test_ours 0, %dx, %ax, %es:, (%di), put_back_done
     jne put_back_done
-    movw %cs, %ax
-    cmpw %ax, %es:2(%di)
-    jne put_back_done
-    movsw                       // the moves keep ZF
-    movsw
+    vector_move                 // the moves keep ZF
 put_back_done:                  // ZF: the vector was put back; interrupts off
     sti
     pushw %ds

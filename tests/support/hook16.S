@@ -23,10 +23,7 @@ _start:
     addb $'0', %al
     call show
     cli
-    movw old, %ax
-    movw %ax, %es:0x58
-    movw old+2, %ax
-    movw %ax, %es:0x5A
+    vector_put_back KEYBOARD_VECTOR, old, %es:
     sti
     movb requests, %al
     movb $0x4C, %ah
