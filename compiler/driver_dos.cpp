@@ -3,7 +3,6 @@
 // directly instead of through a pointer, which keeps the image small.
 #include "compiler/reader.cpp"
 #include "compiler/diagnostics.cpp"
-#include "compiler/vocabulary.cpp"
 #include "compiler/scanner.cpp"
 #include "compiler/name_run_none.cpp"
 #include "compiler/output.cpp"
