@@ -68,8 +68,12 @@ void report_file_error(uint16_t code, char* name)
                                       error_too_many_files, error_access_denied};
     uint16_t index = uint16_t(code - 2);
     set_error(compilation, index < sizeof by_code ? by_code[index] : uint8_t(error_diskette));
-    report(compilation, name);
-    if constexpr (hosted_driver) tell_system_reason(name);
+    if constexpr (hosted_driver) {
+        report(compilation, name_in_report(name));
+        tell_system_reason(name);
+    } else {
+        report(compilation, name);
+    }
 }
 
 [[noreturn]] void file_failure(uint16_t code, char* name)

@@ -11,6 +11,7 @@
 #include "host/created_files.hpp"
 #include "host/dos_codes.hpp"
 #include "host/file_replacement.hpp"
+#include "host/shown_name.hpp"
 #include "host/standard_handles.hpp"
 #include "services.hpp"
 
@@ -104,6 +105,13 @@ void take_device_as_given(char* name, size_t length)
 
 void show_prompts_on_terminal(bool on) { sys::host::console_on_input_terminal(on); }
 
+char* name_in_report(char* name)
+{
+    static std::string marked;
+    marked = sys::host::name_with_marks(name);
+    return marked.data();
+}
+
 bool warn_before_replacing()
 {
     if (given.replace) {
@@ -130,13 +138,14 @@ uint16_t keep_data_file(const char* data_name) { return sys::keep_created_file(d
 void tell_system_reason(const char* name)
 {
     if (int e = sys::take_system_error())
-        std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, name, std::strerror(e));
+        std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, sys::host::shown_name(name).c_str(),
+                     std::strerror(e));
 }
 
 void tell_same_file(const char* data, const char* source)
 {
-    std::fprintf(stderr, "%s: %s: is the same file as %s; nothing written\n", program_invocation_short_name, data,
-                 source);
+    std::fprintf(stderr, "%s: %s: is the same file as %s; nothing written\n", program_invocation_short_name,
+                 sys::host::shown_name(data).c_str(), sys::host::shown_name(source).c_str());
 }
 
 void give_names(const char* source, const char* data, bool replace_without_asking)

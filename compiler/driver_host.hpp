@@ -48,6 +48,9 @@ bool names_special_file(const char* name);
 // terminal the names are typed on, when standard output goes elsewhere.
 void show_prompts_on_terminal(bool on);
 
+// A name as a report prints it: control characters shown as "?".
+char* name_in_report(char* name);
+
 // Shows the overwrite warning where its answer is read: true when the run
 // is to wait for Enter.
 bool warn_before_replacing();

@@ -15,6 +15,7 @@
 #include "compiler/driver_host.hpp"
 #include "host/arguments.hpp"
 #include "host/file_replacement.hpp"
+#include "host/shown_name.hpp"
 #include "host/standard_handles.hpp"
 #include "services.hpp"
 #include "tools/data_file_view.hpp"
@@ -53,7 +54,10 @@ int usage_error(const std::string& message)
 
 const char standard_stream[] = "-";
 
-std::string shown_name(const std::string& path) { return path == standard_stream ? "standard input" : path; }
+std::string shown_name(const std::string& path)
+{
+    return path == standard_stream ? "standard input" : sys::host::shown_name(path);
+}
 
 // A data file whole (standard input for "-"); false (reported) when it
 // cannot be read. `size` is the whole size, also past what is kept.
@@ -135,7 +139,7 @@ int write_source(const std::string& output, const std::string& source)
     }
     if (error) {
         sys::host::discard_replacement(file);
-        return complain(exit_failed, output + ": cannot be written: " + std::strerror(error));
+        return complain(exit_failed, sys::host::shown_name(output) + ": cannot be written: " + std::strerror(error));
     }
     return exit_ok;
 }
@@ -149,7 +153,8 @@ int run_compile(const std::vector<std::string>& operands, const std::string&)
     for (const std::string& name : operands) {
         // An unset variable in a script, not the hidden ".KEY" it would make.
         if (name.empty()) return usage_error("compile: an empty name names no file");
-        if (name.size() >= keyquill::compiler::host_name_room - 4) return usage_error("name too long: " + name);
+        if (name.size() >= keyquill::compiler::host_name_room - 4)
+            return usage_error("name too long: " + sys::host::shown_name(name));
         if (name == standard_stream) return usage_error("compile reads and writes named files only, not '-'");
     }
     std::vector<const char*> tail_words{program};
@@ -158,7 +163,7 @@ int run_compile(const std::vector<std::string>& operands, const std::string&)
         keyquill::compiler::form_host_name(source_name.data(), operands[0].c_str(), ".SRC");
         keyquill::compiler::form_host_name(data_name.data(), operands[1].c_str(), ".KEY");
         if (same_file(source_name.c_str(), data_name.c_str()))
-            return refuse_same_file(data_name.c_str(), source_name.c_str());
+            return refuse_same_file(shown_name(data_name.c_str()), shown_name(source_name.c_str()));
         keyquill::compiler::give_names(operands[0].c_str(), operands[1].c_str(), !terminal);
     } else if (operands.size() == 1) {
         // The data-file prompt reads the source text from a command tail.
@@ -176,7 +181,7 @@ int run_decompile(const std::vector<std::string>& operands, const std::string& o
     bool to_file = !output.empty() && output != standard_stream;
     // Refused before anything is read or written: the output would replace its input.
     if (to_file && same_file(input, sys::host::followed_name(output.c_str())))
-        return refuse_same_file(output, shown_name(input));
+        return refuse_same_file(sys::host::shown_name(output), shown_name(input));
     std::vector<uint8_t> bytes;
     ViewReading reading;
     if (!read_view(input, bytes, reading)) return exit_failed;
@@ -294,7 +299,7 @@ int run_command(const Command& command, int argc, char** argv)
             if (++i == argc || !*argv[i]) return usage_error("-o needs a SOURCE name");
             output = argv[i];
         } else if (options && word != standard_stream && word[0] == '-') {
-            return usage_error(std::string(command.name) + ": unknown option '" + word + "'");
+            return usage_error(std::string(command.name) + ": unknown option " + sys::host::quoted_word(word));
         } else {
             operands.push_back(word);
         }
@@ -316,7 +321,7 @@ int run_program(int argc, char** argv)
     }
     for (const Command& command : commands)
         if (first == command.name) return run_command(command, argc - 2, argv + 2);
-    return usage_error("unknown command '" + first + "'");
+    return usage_error("unknown command " + sys::host::quoted_word(first));
 }
 
 }  // namespace

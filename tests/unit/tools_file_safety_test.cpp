@@ -413,4 +413,33 @@ TEST_F(Files, OnATerminalThePromptGoesThereAndNotIntoTheLog)
     EXPECT_EQ(file("Q.KEY"), demo_data);
 }
 
+// A name's control characters are escaped as the shell would read them
+// back, so a name cannot forge a line nor drive the terminal.
+TEST_F(Files, NamesInMessagesHaveTheirControlCharactersEscaped)
+{
+    const std::string forged = "X\nkeyquill: forged\x1b[31m";
+    const std::string shown = "'X'$'\\n''keyquill: forged'$'\\033''[31m";
+    setenv("FORGED", forged.c_str(), 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {"check \"$FORGED.KEY\"", shown + ".KEY': No such file or directory"},
+        {"list \"$FORGED.KEY\"", shown + ".KEY': No such file or directory"},
+        {"decompile DEMO.KEY -o \"NODIR/$FORGED.SRC\"",
+         "'NODIR/X'$'\\n''keyquill: forged'$'\\033''[31m.SRC': cannot be written: No such file or directory"},
+        {"compile \"$FORGED.SRC\" OUT.KEY", shown + ".SRC': No such file or directory"},
+        {"compile DEMO.SRC \"NODIR/$FORGED.KEY\"",
+         "'NODIR/X'$'\\n''keyquill: forged'$'\\033''[31m.KEY': No such file or directory"},
+    };
+    for (const auto& [args, message] : cases) {
+        Outcome r = expect_failure(args, message);
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args;
+    }
+    // The compiler's own report keeps its frame, each such byte a "?".
+    Outcome r = run("\"$KEYQUILL\" compile \"$FORGED.SRC\" OUT.KEY");
+    EXPECT_NE(r.out.find("\"X?keyquill: forged?[31m.SRC\""), std::string::npos) << r.out;
+    Outcome option = run("\"$KEYQUILL\" list \"-$FORGED\"");
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.err, "keyquill: list: unknown option '-X'$'\\n''keyquill: forged'$'\\033''[31m' (try 'keyquill --help')\n");
+    unsetenv("FORGED");
+}
+
 }  // namespace
