@@ -10,9 +10,9 @@
 #include "host/arguments.hpp"
 #include "host/created_files.hpp"
 #include "host/dos_codes.hpp"
-#include "host/file_replacement.hpp"
 #include "host/shown_name.hpp"
 #include "host/standard_handles.hpp"
+#include "host/target_resolution.hpp"
 #include "services.hpp"
 
 namespace keyquill::compiler {
@@ -81,12 +81,7 @@ bool take_host_names(char* source_name, char* data_name)
     return true;
 }
 
-bool names_special_file(const char* name)
-{
-    struct stat st;
-    if (::stat(name, &st) != 0) return false;
-    return (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || sys::host::names_process_file(name);
-}
+bool names_special_file(const char* name) { return sys::host::names_special_file(name); }
 
 void form_host_name(char* name, const char* text, const char* extension)
 {
@@ -137,9 +132,10 @@ uint16_t keep_data_file(const char* data_name) { return sys::keep_created_file(d
 
 void tell_system_reason(const char* name)
 {
-    if (int e = sys::take_system_error())
+    std::string reason = sys::take_system_reason();
+    if (!reason.empty())
         std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, sys::host::shown_name(name).c_str(),
-                     std::strerror(e));
+                     reason.c_str());
 }
 
 void tell_same_file(const char* data, const char* source)

@@ -114,8 +114,9 @@ bool read_view(const std::string& path, std::vector<uint8_t>& bytes, ViewReading
     return true;
 }
 
-// Two names of one file (through links or other spellings; "-" is what
-// standard input reads); false when either does not exist.
+// Two names of one file (through links, followed by the kernel, or other
+// spellings; "-" is what standard input reads); false when either does not
+// exist.
 bool same_file(const std::string& a, const std::string& b)
 {
     struct stat sa, sb;
@@ -132,14 +133,15 @@ int refuse_same_file(const std::string& output, const std::string& input)
 int write_source(const std::string& output, const std::string& source)
 {
     sys::host::Replacement file;
-    int error = sys::host::begin_replacement(output.c_str(), file);
-    if (!error) {
+    sys::host::Failure failure = sys::host::begin_replacement(output.c_str(), file);
+    if (!failure) {
+        int error;
         sys::host::write_replacement(file, source.data(), source.size(), error);
-        error = error ? error : sys::host::commit_replacement(file);
+        failure = error ? sys::host::Failure{error, ""} : sys::host::commit_replacement(file);
     }
-    if (error) {
+    if (failure) {
         sys::host::discard_replacement(file);
-        return complain(exit_failed, sys::host::shown_name(output) + ": cannot be written: " + std::strerror(error));
+        return complain(exit_failed, sys::host::shown_name(output) + ": cannot be written: " + failure.text());
     }
     return exit_ok;
 }
@@ -180,8 +182,7 @@ int run_decompile(const std::vector<std::string>& operands, const std::string& o
     const std::string& input = operands[0];
     bool to_file = !output.empty() && output != standard_stream;
     // Refused before anything is read or written: the output would replace its input.
-    if (to_file && same_file(input, sys::host::followed_name(output.c_str())))
-        return refuse_same_file(sys::host::shown_name(output), shown_name(input));
+    if (to_file && same_file(input, output)) return refuse_same_file(sys::host::shown_name(output), shown_name(input));
     std::vector<uint8_t> bytes;
     ViewReading reading;
     if (!read_view(input, bytes, reading)) return exit_failed;

@@ -6,6 +6,7 @@
 #include "host/created_files.hpp"
 #include "host/fault_injection.hpp"
 #include "host/dos_codes.hpp"
+#include "host/fatal_signals.hpp"
 #include "host/standard_handles.hpp"
 
 #include <cerrno>
@@ -44,33 +45,24 @@ void print_char(char c) { out(&c, 1); }
 
 namespace {
 
-termios terminal_as_found;
-constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// A run stopped while it waits for a key gives the terminal back as found.
-void restore_terminal_and_die(int signal_number)
-{
-    ::tcsetattr(0, TCSANOW, &terminal_as_found);
-    ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
-}
-
 // One byte from standard input; a terminal gives it at once, without echo
-// and with Ctrl-C as a byte, as DOS's read without echo does.
+// and with Ctrl-C as a byte, as DOS's read without echo does. A signal that
+// ends the run meanwhile gives the terminal back as found.
 ssize_t read_raw_byte(unsigned char& c)
 {
-    if (::tcgetattr(0, &terminal_as_found) != 0) return ::read(0, &c, 1);
-    struct sigaction restoring{}, before[std::size(stopping_signals)];
-    restoring.sa_handler = restore_terminal_and_die;
-    for (size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &restoring, &before[i]);
-    termios raw = terminal_as_found;
+    termios as_found;
+    if (::tcgetattr(0, &as_found) != 0) return ::read(0, &c, 1);
+    host::note_terminal(as_found);
+    termios raw = as_found;
     raw.c_lflag &= tcflag_t(~(ICANON | ECHO | ISIG));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(0, TCSANOW, &raw);
-    ssize_t n = ::read(0, &c, 1);
-    ::tcsetattr(0, TCSANOW, &terminal_as_found);
-    for (size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &before[i], nullptr);
+    ssize_t n;
+    do n = ::read(0, &c, 1);
+    while (n < 0 && errno == EINTR);
+    ::tcsetattr(0, TCSANOW, &as_found);
+    host::forget_terminal();
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/fatal_signals.hpp"
 #include "host/fault_injection.hpp"
 
 namespace sys::host {
@@ -39,6 +40,7 @@ void settle_standard_handles()
     // A file size limit (ulimit -f) then fails the write with EFBIG, an
     // error like a full disk, instead of ending the run mid-file.
     ::signal(SIGXFSZ, SIG_IGN);
+    watch_fatal_signals();
 }
 
 void write_console(const void* bytes, unsigned long count)

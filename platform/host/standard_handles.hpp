@@ -7,7 +7,8 @@ namespace sys::host {
 // wrong way round (0 for writing, 1 and 2 for reading): no file opened
 // later takes their numbers, and output to a closed handle still fails.
 // A closed pipe then gives EPIPE instead of SIGPIPE, and a file past the
-// size limit EFBIG instead of SIGXFSZ.
+// size limit EFBIG instead of SIGXFSZ. Every other ending signal goes
+// through host/fatal_signals.
 void settle_standard_handles();
 
 // Console output of the service layer: written whole or, after the first

@@ -3,8 +3,16 @@
 // devices as names and the terminal of the overwrite warning. Every file is
 // left as it was or complete, and every failure is a non-zero status.
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
 #include "host/fault_injection.hpp"
 #include "program_folder.hpp"
 
@@ -36,6 +44,37 @@ struct Files : ProgramFolder {
         EXPECT_EQ(r.err, "keyquill: " + message + "\n") << args;
         return r;
     }
+    // What runs a command as an ordinary user: root may write anything, so
+    // its runs drop to nobody (the folder opened to it); others run as they are.
+    std::string as_ordinary_user()
+    {
+        if (geteuid() != 0) return "";
+        EXPECT_EQ(access("/usr/bin/setpriv", X_OK), 0) << "setpriv (util-linux) is needed to run as an ordinary user";
+        EXPECT_EQ(chmod(dir.c_str(), 0777), 0);
+        return "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    // keyquill compile SLOW.SRC SLOW.KEY, standard handles on /dev/null and
+    // no core file, its source a pipe that has given one line and stays
+    // open (`writer`, -1 when it could not be opened): the compile waits
+    // for the rest with its data file begun.
+    pid_t start_slow_compile(int& writer)
+    {
+        writer = -1;
+        if (mkfifo((dir / "SLOW.SRC").c_str(), 0600) != 0) return -1;
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            struct rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0), dup2(null, 1), dup2(null, 2);
+            execl(getenv("KEYQUILL"), "keyquill", "compile", "SLOW.SRC", "SLOW.KEY", nullptr);
+            _exit(127);
+        }
+        writer = open((dir / "SLOW.SRC").c_str(), O_WRONLY);
+        if (writer >= 0 && write(writer, "{BREAK} {ON}\r\n", 14) != 14) close(writer), writer = -1;
+        return child;
+    }
 };
 
 // The reader is gone before the first write: every write meets a closed pipe.
@@ -54,19 +93,10 @@ TEST_F(Files, ABrokenPipeEndsWithAFailureOnlyOnceTheDataFileIsComplete)
 // temporary file behind.
 TEST_F(Files, ACompileStoppedBySigtermLeavesTheOldDataFile)
 {
-    ASSERT_EQ(mkfifo((dir / "SLOW.SRC").c_str(), 0600), 0);
     put("SLOW.KEY", "old");
-    pid_t child = fork();
-    if (child == 0) {
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0), dup2(null, 1), dup2(null, 2);
-        execl(getenv("KEYQUILL"), "keyquill", "compile", "SLOW.SRC", "SLOW.KEY", nullptr);
-        _exit(127);
-    }
-    int writer = open((dir / "SLOW.SRC").c_str(), O_WRONLY);
+    int writer;
+    pid_t child = start_slow_compile(writer);
     ASSERT_GE(writer, 0);
-    ASSERT_EQ(write(writer, "{BREAK} {ON}\r\n", 14), 14);
     // Wait for the temporary file: the compile is under way.
     for (int i = 0; i < 500 && names().size() < 6; ++i) usleep(10000);
     EXPECT_EQ(names().size(), 6u) << "no temporary file appeared";
@@ -350,24 +380,28 @@ TEST_F(Files, ADeviceNameIsTakenAsGiven)
     EXPECT_EQ(file("FOLDER.KEY"), demo_data);
 }
 
-// /dev/stdout and /dev/fd/N name a descriptor: it is written as it is open
-// (appending to a log, into a pipe), never replaced by a rename nor given
-// ".KEY". The names are links of the scratch folder, so a fault here can
-// touch nothing outside it.
+// /dev/stdout and /dev/fd/N name a descriptor: a pipe is written as it is
+// open, never replaced by a rename nor given ".KEY". One open on a regular
+// file (a log, a file opened 3>) is refused: only a device, pipe or socket
+// is written in place. The names are links of the scratch folder, so a
+// fault here can touch nothing outside it.
 TEST_F(Files, DescriptorNamesAreWrittenThroughTheDescriptor)
 {
     fs::create_symlink("/dev/stdout", dir / "STDOUT");
     fs::create_symlink("/dev/fd/3", dir / "FD3");
     put("LOG", "log line\n");
-    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o STDOUT >> LOG").status, 0);
-    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o FD3 3>> LOG").status, 0);
-    EXPECT_EQ(file("LOG"), "log line\n" + demo_back + demo_back);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o STDOUT >> LOG").status, 1);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o FD3 3>> LOG").status, 1);
+    EXPECT_EQ(file("LOG"), "log line\n");
     Outcome piped = run("{ \"$KEYQUILL\" decompile DEMO.KEY -o STDOUT; echo $? > STATUS; } | cat");
     EXPECT_EQ(piped.out, demo_back) << piped.err;
     EXPECT_EQ(file("STATUS"), "0\n");
     Outcome compiled = run("\"$KEYQUILL\" compile DEMO.SRC FD3 3> GOT");
-    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.status, 1) << compiled.err;
     EXPECT_EQ(compiled.out.find("WARNING"), std::string::npos);
+    EXPECT_EQ(file("GOT"), "");
+    Outcome through_pipe = run("{ \"$KEYQUILL\" compile DEMO.SRC FD3 3>&1 >/dev/null; echo $? > STATUS; } | cat > GOT");
+    EXPECT_EQ(file("STATUS"), "0\n") << through_pipe.err;
     EXPECT_EQ(file("GOT"), demo_data);
     EXPECT_TRUE(fs::is_symlink(dir / "STDOUT") && fs::is_symlink(dir / "FD3"));
     EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "FD3", "GOT", "LOG", "STATUS", "STDOUT"}));
@@ -413,6 +447,259 @@ TEST_F(Files, OnATerminalThePromptGoesThereAndNotIntoTheLog)
     EXPECT_EQ(file("Q.KEY"), demo_data);
 }
 
+// A descriptor's name (/dev/fd/N, /proc/PID/fd/N, a link to one) that leads
+// to a regular file is refused before anything is written: such a file is
+// never written in place, a failing or sound compile alike.
+TEST_F(Files, DescriptorNamesOfRegularFilesAreRefused)
+{
+    const std::string old = "thirty-five bytes of an old file..\n";
+    fs::create_symlink("/dev/fd/5", dir / "FD5");
+    // Another process's descriptor: a sleep holding V.KEY open.
+    const std::string other = "sleep 5 9<>V.KEY & holder=$!; sleep 0.1; ";
+    const std::string end = "; status=$?; kill $holder; exit $status";
+    const std::string cases[] = {
+        "\"$KEYQUILL\" compile BAD.SRC /dev/fd/5 5<>V.KEY",
+        "\"$KEYQUILL\" compile DEMO.SRC /dev/fd/5 5<>V.KEY",
+        "\"$KEYQUILL\" compile DEMO.SRC /dev/fd/5 5>>V.KEY",
+        "\"$KEYQUILL\" compile DEMO.SRC FD5 5<>V.KEY",
+        "\"$KEYQUILL_COMPILER\" BAD.SRC /dev/fd/5 5<>V.KEY",
+        "\"$KEYQUILL\" compile DEMO.SRC /proc/self/fd/5 5<>V.KEY",
+        other + "\"$KEYQUILL\" compile BAD.SRC /proc/$holder/fd/9" + end,
+        "\"$KEYQUILL\" decompile DEMO.KEY -o /dev/fd/5 5<>V.KEY",
+        other + "KEYQUILL_HOST_FAULT=1:eio \"$KEYQUILL\" decompile DEMO.KEY -o /proc/$holder/fd/9" + end,
+    };
+    for (const std::string& command : cases) {
+        put("V.KEY", old);
+        Outcome r = run(command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(file("V.KEY"), old) << command;
+        const std::string reason = ": leads through a descriptor to a regular file: name the file itself\n";
+        EXPECT_EQ(r.err.size() > reason.size() ? r.err.substr(r.err.size() - reason.size()) : r.err, reason) << command;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << command << r.err;
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "FD5", "V.KEY"}));
+}
+
+// A non-root user replacing a file it may write but does not own: the new
+// file could not be its owner's, so it is not kept.
+TEST_F(Files, AFileWhoseOwnerCannotBeKeptIsNotReplaced)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: a file of another user is made here";
+    std::string user = as_ordinary_user();
+    for (const char* name : {"ROOTS.KEY", "ROOTS.SRC"}) {
+        put(name, "root's");
+        ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+    }
+    Outcome compiled = run(user + "\"$KEYQUILL\" compile DEMO.SRC ROOTS.KEY");
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_EQ(compiled.err, "keyquill: ROOTS.KEY: its owner and group cannot be kept: Operation not permitted\n");
+    EXPECT_NE(compiled.out.find("Access denied for opening file:\r\n\"ROOTS.KEY\""), std::string::npos) << compiled.out;
+    Outcome decompiled = run(user + "\"$KEYQUILL\" decompile DEMO.KEY -o ROOTS.SRC");
+    EXPECT_EQ(decompiled.err,
+              "keyquill: ROOTS.SRC: cannot be written: its owner and group cannot be kept: Operation not permitted\n");
+    for (const char* name : {"ROOTS.KEY", "ROOTS.SRC"}) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << name;
+        EXPECT_EQ(file(name), "root's") << name;
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "ROOTS.KEY", "ROOTS.SRC"}));
+}
+
+// Extended attributes, so the ACL too, stay with a replaced file. tmpfs has
+// them; the folder lives there.
+struct FilesOnTmpfs : Files {
+    void SetUp() override
+    {
+        parent = "/dev/shm";
+        Files::SetUp();
+    }
+};
+
+// An ACL that grants nobody (65534) reading, as the kernel stores it.
+std::string acl_granting_nobody()
+{
+    struct Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 4, 65534}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    std::string value("\x02\x00\x00\x00", 4);
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return value;
+}
+
+std::map<std::string, std::string> attributes(const fs::path& path)
+{
+    std::map<std::string, std::string> found;
+    char names[1024];
+    ssize_t n = listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < n; at += ssize_t(std::strlen(names + at)) + 1) {
+        char value[512];
+        ssize_t size = getxattr(path.c_str(), names + at, value, sizeof value);
+        found[names + at] = std::string(value, size > 0 ? size_t(size) : 0);
+    }
+    return found;
+}
+
+TEST_F(FilesOnTmpfs, ExtendedAttributesAndTheAclAreKept)
+{
+    struct statfs fs_info;
+    ASSERT_EQ(statfs(dir.c_str(), &fs_info), 0);
+    ASSERT_EQ(fs_info.f_type, TMPFS_MAGIC) << "/dev/shm is no tmpfs here";
+    // trusted.* needs root; an ordinary user's own attributes are user.*.
+    const char* own_attribute = geteuid() == 0 ? "trusted.keyquill" : "user.keyquill";
+    for (const char* name : {"OLD.KEY", "OLD.SRC"}) {
+        put(name, "old");
+        fs::path path = dir / name;
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+        std::string acl = acl_granting_nobody();
+        ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+            << "tmpfs here keeps no ACL: " << std::strerror(errno);
+        ASSERT_EQ(setxattr(path.c_str(), own_attribute, "kept", 4, 0), 0)
+            << "tmpfs here keeps no " << own_attribute << ": " << std::strerror(errno);
+    }
+    std::map<std::string, std::string> before = attributes(dir / "OLD.KEY");
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC OLD.KEY").status, 0);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o OLD.SRC").status, 0);
+    EXPECT_EQ(file("OLD.KEY"), demo_data);
+    EXPECT_EQ(file("OLD.SRC"), demo_back);
+    for (const char* name : {"OLD.KEY", "OLD.SRC"}) {
+        EXPECT_EQ(attributes(dir / name), before) << name;
+        struct stat st;
+        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    }
+}
+
+// Links are followed by the kernel, so its rules hold: with
+// fs.protected_symlinks on, a link that another user planted in a sticky,
+// world-writable folder is not followed by root, and the file it names
+// stays. The setting is the machine's own; it is turned on for the test
+// and put back after.
+struct ProtectedSymlinks : Files {
+    std::string was;
+    void SetUp() override
+    {
+        Files::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "needs root: a link of another user is made here";
+        std::optional<std::string> setting = read_setting();
+        ASSERT_TRUE(setting) << "no /proc/sys/fs/protected_symlinks: the kernel has no such rule";
+        was = *setting;
+        if (was != "1\n") {
+            ASSERT_TRUE(write_setting("1")) << "fs.protected_symlinks cannot be turned on here";
+        }
+    }
+    void TearDown() override
+    {
+        if (!was.empty() && was != "1\n") {
+            EXPECT_TRUE(write_setting(was)) << "fs.protected_symlinks left on";
+        }
+        Files::TearDown();
+    }
+    static std::optional<std::string> read_setting()
+    {
+        std::ifstream in("/proc/sys/fs/protected_symlinks");
+        if (!in) return std::nullopt;
+        return read_file("/proc/sys/fs/protected_symlinks");
+    }
+    static bool write_setting(const std::string& value)
+    {
+        std::ofstream out("/proc/sys/fs/protected_symlinks");
+        out << value;
+        out.close();
+        return bool(out);
+    }
+};
+
+TEST_F(ProtectedSymlinks, ALinkOfAnotherUserInAStickyFolderIsNotFollowed)
+{
+    fs::create_directory(dir / "STICKY");
+    ASSERT_EQ(chmod((dir / "STICKY").c_str(), 01777), 0);
+    for (const char* name : {"STICKY/PRECIOUS.KEY", "STICKY/PRECIOUS.SRC"}) put(name, "precious");
+    fs::create_symlink("PRECIOUS.KEY", dir / "STICKY/PLANTED.KEY");
+    fs::create_symlink("PRECIOUS.SRC", dir / "STICKY/PLANTED.SRC");
+    for (const char* name : {"STICKY/PLANTED.KEY", "STICKY/PLANTED.SRC"})
+        ASSERT_EQ(lchown((dir / name).c_str(), 65534, 65534), 0);
+    Outcome compiled = run("\"$KEYQUILL\" compile DEMO.SRC STICKY/PLANTED.KEY");
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_EQ(compiled.err, "keyquill: STICKY/PLANTED.KEY: Permission denied\n");
+    expect_failure("decompile DEMO.KEY -o STICKY/PLANTED.SRC", "STICKY/PLANTED.SRC: cannot be written: Permission denied");
+    EXPECT_EQ(file("STICKY/PRECIOUS.KEY"), "precious");
+    EXPECT_EQ(file("STICKY/PRECIOUS.SRC"), "precious");
+    EXPECT_TRUE(fs::is_symlink(dir / "STICKY/PLANTED.KEY"));
+    // root's own link there is followed as ever.
+    fs::create_symlink("PRECIOUS.KEY", dir / "STICKY/OWN.KEY");
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC STICKY/OWN.KEY").status, 0);
+    EXPECT_EQ(file("STICKY/PRECIOUS.KEY"), demo_data);
+    EXPECT_TRUE(fs::is_symlink(dir / "STICKY/OWN.KEY"));
+}
+
+// A link to a file that does not exist is not followed: the file it would
+// create is the link's choice, wherever it points.
+TEST_F(Files, ALinkToAMissingFileIsNotFollowed)
+{
+    fs::create_symlink("ELSEWHERE.KEY", dir / "DANGLING.KEY");
+    fs::create_symlink("ELSEWHERE.SRC", dir / "DANGLING.SRC");
+    const std::string why = "is a link to a missing file, which is not followed";
+    Outcome compiled = expect_failure("compile DEMO.SRC DANGLING.KEY", "DANGLING.KEY: " + why);
+    EXPECT_NE(compiled.out.find("Access denied for opening file:\r\n\"DANGLING.KEY\""), std::string::npos) << compiled.out;
+    expect_failure("decompile DEMO.KEY -o DANGLING.SRC", "DANGLING.SRC: cannot be written: " + why);
+    EXPECT_FALSE(file("ELSEWHERE.KEY"));
+    EXPECT_FALSE(file("ELSEWHERE.SRC"));
+    EXPECT_TRUE(fs::is_symlink(dir / "DANGLING.KEY"));
+}
+
+// Every signal that ends a run and may be caught removes the temporary file
+// and leaves the old data file; only SIGKILL cannot.
+TEST_F(Files, EverySignalThatEndsACompileLeavesNoTemporaryFile)
+{
+    put("SLOW.KEY", "old");
+    const int signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                           SIGPROF, SIGPWR,    SIGSTKFLT, SIGIO, SIGSYS,  SIGTRAP, SIGABRT, SIGSEGV, SIGBUS,
+                           SIGILL,  SIGFPE,    SIGRTMIN, SIGRTMAX};
+    for (int signal_number : signals) {
+        fs::remove(dir / "SLOW.SRC");
+        int writer;
+        pid_t child = start_slow_compile(writer);
+        ASSERT_GE(writer, 0);
+        auto temporary_count = [&] {
+            size_t n = 0;
+            for (const std::string& name : names()) n += name.rfind(".keyquill-", 0) == 0;
+            return n;
+        };
+        for (int i = 0; i < 500 && temporary_count() == 0; ++i) usleep(10000);
+        EXPECT_EQ(temporary_count(), 1u) << strsignal(signal_number) << ": no temporary file appeared";
+        kill(child, signal_number);
+        int status;
+        waitpid(child, &status, 0);
+        close(writer);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << strsignal(signal_number);
+        EXPECT_EQ(file("SLOW.KEY"), "old") << strsignal(signal_number);
+        EXPECT_EQ(temporary_count(), 0u) << strsignal(signal_number);
+    }
+}
+
+// A signal that ends the run at the overwrite prompt gives the terminal
+// back as it was: echo, lines and signal keys.
+TEST_F(Files, EverySignalAtThePromptGivesTheTerminalBack)
+{
+    for (const char* signal_name : {"USR1", "USR2", "ALRM", "TERM", "HUP", "PROF", "XCPU", "PWR"}) {
+        put("OLD.KEY", "old");
+        put("RUN.SH", "\"$KEYQUILL\" compile DEMO.SRC OLD.KEY < /dev/tty > LOG 2>&1 &\n"
+                      "sleep 0.5; kill -" + std::string(signal_name) + " $!; wait $!; echo $? > STATUS; stty -a > STTY\n");
+        Outcome r = run("/usr/bin/script -qec 'sh RUN.SH' /dev/null");
+        ASSERT_TRUE(file("STTY")) << signal_name << r.out << r.err;
+        std::string settings = " " + *file("STTY");
+        std::replace(settings.begin(), settings.end(), '\n', ' ');
+        for (const char* flag : {" icanon ", " echo ", " isig "})
+            EXPECT_NE(settings.find(flag), std::string::npos) << signal_name << ":" << flag << settings;
+        EXPECT_NE(file("STATUS"), "0\n") << signal_name;
+        EXPECT_EQ(file("OLD.KEY"), "old") << signal_name;
+    }
+}
+
 // A name's control characters are escaped as the shell would read them
 // back, so a name cannot forge a line nor drive the terminal.
 TEST_F(Files, NamesInMessagesHaveTheirControlCharactersEscaped)
@@ -440,6 +727,59 @@ TEST_F(Files, NamesInMessagesHaveTheirControlCharactersEscaped)
     EXPECT_EQ(option.status, 2);
     EXPECT_EQ(option.err, "keyquill: list: unknown option '-X'$'\\n''keyquill: forged'$'\\033''[31m' (try 'keyquill --help')\n");
     unsetenv("FORGED");
+}
+
+// A target whose own name is valid is written, however long its path: the
+// temporary name is made in its directory, not spelled out beside it.
+TEST_F(Files, ALongTargetPathIsWritten)
+{
+    for (size_t length : {size_t(4086), size_t(4095)}) {
+        // Folders of 200 characters down to the length, then the file's name.
+        std::string path = dir.string();
+        const std::string leaf = "/T.KEY";
+        while (length - path.size() > 250 + leaf.size()) {
+            path += "/" + std::string(200, 'd');
+            fs::create_directory(path);
+        }
+        path += "/" + std::string(length - path.size() - leaf.size() - 1, 'e');
+        fs::create_directory(path);
+        std::string target = path + leaf, source = path + "/T.SRC";
+        ASSERT_EQ(target.size(), length);
+        Outcome compiled = run("\"$KEYQUILL\" compile DEMO.SRC " + target);
+        EXPECT_EQ(compiled.status, 0) << length << compiled.err;
+        EXPECT_EQ(read_file(target), demo_data) << length;
+        Outcome decompiled = run("\"$KEYQUILL\" decompile DEMO.KEY -o " + source);
+        EXPECT_EQ(decompiled.status, 0) << length << decompiled.err;
+        EXPECT_EQ(read_file(source), demo_back) << length;
+        fs::remove_all(dir / std::string(200, 'd'));
+    }
+}
+
+// A writable file in a directory its user may not write: the refusal names
+// the directory, not the file.
+TEST_F(Files, ARefusalByTheDirectoryNamesTheDirectory)
+{
+    std::string user = as_ordinary_user();
+    fs::create_directory(dir / "RO");
+    for (const char* name : {"RO/T.KEY", "RO/T.SRC"}) {
+        put(name, "old");
+        ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+    }
+    ASSERT_EQ(chmod((dir / "RO").c_str(), 0555), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"\"$KEYQUILL\" compile DEMO.SRC RO/T.KEY", "keyquill: RO/T.KEY: directory RO: Permission denied\n"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY -o RO/T.SRC",
+         "keyquill: RO/T.SRC: cannot be written: directory RO: Permission denied\n"},
+        {"cd RO && \"$KEYQUILL\" compile ../DEMO.SRC T.KEY", "keyquill: T.KEY: the current directory: Permission denied\n"},
+    };
+    for (const auto& [command, message] : cases) {
+        Outcome r = run(user + "sh -c '" + command + "'");
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, message) << command;
+    }
+    EXPECT_EQ(file("RO/T.KEY"), "old");
+    EXPECT_EQ(file("RO/T.SRC"), "old");
+    ASSERT_EQ(chmod((dir / "RO").c_str(), 0755), 0);
 }
 
 }  // namespace
