@@ -21,6 +21,8 @@ uint16_t dos_code(const Failure& failure, const char* name)
     return code;
 }
 
+void note_short_write(int e) { last_failure = Failure{e, ""}; }
+
 uint16_t dos_code(int e, const char* name)
 {
     last_failure = Failure{e, ""};

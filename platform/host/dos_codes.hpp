@@ -12,10 +12,13 @@ namespace host {
 uint16_t dos_code(int e, const char* name);
 // The same for a failure that tells its reason in words of its own.
 uint16_t dos_code(const Failure& failure, const char* name);
+// A write that stored less than asked (a full disk, the size limit) has no
+// DOS code, as DOS reports it as a short count: its reason is kept too.
+void note_short_write(int e);
 }  // namespace host
 
-// The reason behind the last DOS code of the host layer, in words ("" when
-// there was none since the last call).
+// The reason behind the last DOS code or short write of the host layer, in
+// words ("" when there was none since the last call).
 std::string take_system_reason();
 
 }  // namespace sys

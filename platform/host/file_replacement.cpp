@@ -8,6 +8,7 @@
 #include "host/fatal_signals.hpp"
 #include "host/fault_injection.hpp"
 #include "host/file_metadata.hpp"
+#include "host/standard_handles.hpp"
 #include "host/target_resolution.hpp"
 
 namespace sys::host {
@@ -155,6 +156,7 @@ Failure commit_replacement(Replacement& r)
         }
         close_folder(r);
     }
+    note_file_kept();
     return {};
 }
 

@@ -72,13 +72,9 @@ uint8_t read_key()
 {
     unsigned char c;
     // The end of input is taken as Ctrl-C, which ends the program as DOS would.
-    if (read_raw_byte(c) != 1) {
+    if (read_raw_byte(c) != 1 || c == 3) {
         out("^C\r\n", 4);
-        std::exit(1);
-    }
-    if (c == 3) {
-        out("^C\r\n", 4);
-        std::exit(1);
+        exit(1);
     }
     return c == '\n' ? '\r' : c;
 }
@@ -89,12 +85,13 @@ void line_input(uint8_t* buffer)
     uint8_t room = buffer[0] ? buffer[0] - 1 : 0;
     uint8_t count = 0;
     std::string echo;  // as DOS shows the line: each refused character is a beep
+    host::before_reading_an_answer();
     for (;;) {
         unsigned char c;
         if (::read(0, &c, 1) != 1) {
             if (count == 0) {
                 out("^C\r\n", 4);
-                std::exit(1);
+                exit(1);
             }
             break;
         }
@@ -102,7 +99,7 @@ void line_input(uint8_t* buffer)
         if (c == 3) {
             if (!stdin_is_terminal()) out(echo.data(), echo.size());
             out("^C\r\n", 4);
-            std::exit(1);
+            exit(1);
         }
         if (count < room) {
             buffer[2 + count++] = c;
@@ -167,6 +164,7 @@ Result write(uint16_t handle, const void* buffer, uint16_t count)
     if (!host::write_created(handle, buffer, count, done, error)) done = host::write_all(handle, buffer, count, error);
     // DOS reports a full disk as a short write.
     if (error && done < count && error != ENOSPC && error != EFBIG) return Result{0, host::dos_code(error, nullptr)};
+    if (error && done < count) host::note_short_write(error);
     return Result{uint16_t(done), 0};
 }
 

@@ -99,6 +99,33 @@ TEST_P(FaultRuns, TargetIsOldOrCompleteAtEveryWrite)
     std::printf("host fault injection, %s: %u writes, %u injected runs\n", s.name, writes, injected_runs);
 }
 
+// A failed write of the console report (banner, summary) never hides a
+// written data file: status 3 is given only when the target is the complete
+// new file, and a compile that goes through meets such a write.
+TEST_P(FaultRuns, StatusThreeMeansTheNewFileAndALostReport)
+{
+    const Scenario& s = GetParam();
+    Outcome clean = run_with("");
+    std::optional<std::string> complete = file("TARGET.KEY");
+    bool compiles = clean.status == 0;
+    unsigned writes = 0, lost_reports = 0;
+    while (run_with(std::to_string(writes + 1) + ":kill").signal == SIGKILL) ++writes;
+    for (const char* kind : {"enospc", "eio"}) {
+        for (unsigned n = 1; n <= writes; ++n) {
+            std::string fault = std::to_string(n) + ":" + kind;
+            Outcome r = run_with(fault);
+            if (r.status != 3) continue;
+            ++lost_reports;
+            EXPECT_TRUE(compiles) << fault;
+            EXPECT_EQ(file("TARGET.KEY"), complete) << fault;
+            EXPECT_NE(r.err.find("standard output: "), std::string::npos) << fault << r.err;
+        }
+    }
+    // Compiles print a report; decompile -o prints nothing to lose.
+    bool reports = s.command.find("decompile") == std::string::npos;
+    EXPECT_EQ(lost_reports > 0, reports && compiles) << lost_reports;
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, FaultRuns, testing::ValuesIn(scenarios),
                          [](const auto& info) { return std::string(info.param.name); });
 

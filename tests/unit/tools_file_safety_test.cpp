@@ -4,6 +4,7 @@
 // left as it was or complete, and every failure is a non-zero status.
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,11 +79,14 @@ struct Files : ProgramFolder {
 };
 
 // The reader is gone before the first write: every write meets a closed pipe.
+// A compile whose data file was written says so with status 3.
 TEST_F(Files, ABrokenPipeEndsWithAFailureOnlyOnceTheDataFileIsComplete)
 {
-    for (const char* command : {"compile DEMO.SRC P.KEY", "decompile DEMO.KEY", "list DEMO.KEY"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"compile DEMO.SRC P.KEY", "3\n"}, {"decompile DEMO.KEY", "1\n"}, {"list DEMO.KEY", "1\n"}};
+    for (const auto& [command, status] : cases) {
         Outcome r = run("{ sleep 0.2; \"$KEYQUILL\" " + std::string(command) + "; echo $? > STATUS; } | true");
-        EXPECT_EQ(file("STATUS"), "1\n") << command;
+        EXPECT_EQ(file("STATUS"), status) << command;
         EXPECT_EQ(r.err, "") << command;  // quietly
     }
     EXPECT_EQ(file("P.KEY"), demo_data);
@@ -273,22 +277,23 @@ TEST_F(Files, OutputToAFullDeviceOrAClosedHandleIsAFailure)
     for (const char* command : commands) {
         for (const char* redirect : {"> /dev/full", ">&-"}) {
             Outcome r = run("\"$KEYQUILL\" " + std::string(command) + " " + redirect);
-            EXPECT_EQ(r.status, 1) << command << redirect;
+            // 3: the data file was written, only its report is lost.
+            EXPECT_EQ(r.status, std::string(command).rfind("compile", 0) == 0 ? 3 : 1) << command << redirect;
             std::string reason = *redirect == '>' && redirect[1] == ' ' ? "No space left on device" : "Bad file descriptor";
             EXPECT_EQ(r.err, "keyquill: standard output: " + reason + "\n") << command << redirect;
         }
     }
     // The compile itself went through: only its report was lost.
     EXPECT_EQ(file("OUT.KEY"), demo_data);
-    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC OUT2.KEY > /dev/full").status, 1);
+    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC OUT2.KEY > /dev/full").status, 3);
 }
 
 TEST_F(Files, ClosedStandardHandlesNeverBecomeTheDataFile)
 {
     Outcome r = run("\"$KEYQUILL\" compile DEMO.SRC C5.KEY <&- >&- 2>&-");
-    EXPECT_EQ(r.status, 1);  // the report could not be shown
+    EXPECT_EQ(r.status, 3);  // the report could not be shown, the data file was written
     EXPECT_EQ(file("C5.KEY"), demo_data);
-    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC C6.KEY <&- >&-").status, 1);
+    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC C6.KEY <&- >&-").status, 3);
     EXPECT_EQ(file("C6.KEY"), demo_data);
 }
 
@@ -445,6 +450,81 @@ TEST_F(Files, OnATerminalThePromptGoesThereAndNotIntoTheLog)
     EXPECT_EQ(file("LOG")->find("Enter data file"), std::string::npos) << *file("LOG");
     EXPECT_NE(file("LOG")->find("Compile complete."), std::string::npos) << *file("LOG");
     EXPECT_EQ(file("Q.KEY"), demo_data);
+}
+
+// What the run prints on standard output never lands in the file it reads:
+// a standard output opened on the input (1<>, >>, through a link) is refused
+// before a byte is written, whatever the command.
+TEST_F(Files, StandardOutputOnTheInputIsRefused)
+{
+    fs::create_symlink("DEMO.KEY", dir / "SOFT.KEY");
+    fs::create_hard_link(dir / "DEMO.KEY", dir / "HARD.KEY");
+    const std::pair<std::string, std::string> cases[] = {
+        {"\"$KEYQUILL\" decompile DEMO.KEY 1<>DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY >> DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY -o - 1<>DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" decompile - < DEMO.KEY 1<>DEMO.KEY", "keyquill: standard output: is the same file as standard input"},
+        {"\"$KEYQUILL\" decompile SOFT.KEY >> HARD.KEY", "keyquill: standard output: is the same file as SOFT.KEY"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY -o /dev/fd/5 5<>DEMO.KEY", "keyquill: /dev/fd/5: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" list DEMO.KEY >> DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" check DEMO.KEY 1<>DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" compile DEMO.SRC OUT.KEY 1<>DEMO.SRC", "keyquill: standard output: is the same file as DEMO.SRC"},
+        {"\"$KEYQUILL\" compile DEMO.SRC OUT.KEY >> DEMO.SRC", "keyquill: standard output: is the same file as DEMO.SRC"},
+        {"\"$KEYQUILL_COMPILER\" DEMO.SRC OUT.KEY 1<>DEMO.SRC",
+         "keyquill-compiler: standard output: is the same file as DEMO.SRC"},
+    };
+    for (const auto& [command, message] : cases) {
+        put("DEMO.KEY", demo_data);  // in place: the links stay links of it
+        put("DEMO.SRC", demo_source);
+        Outcome r = run(command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, message + "; nothing written\n") << command;
+        EXPECT_EQ(file("DEMO.KEY"), demo_data) << command;
+        EXPECT_EQ(file("DEMO.SRC"), demo_source) << command;
+        EXPECT_FALSE(file("OUT.KEY")) << command;
+    }
+    // Standard output on another file is no refusal.
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY > BACK.SRC").status, 0);
+    EXPECT_EQ(file("BACK.SRC"), demo_back);
+}
+
+// When the data goes where standard output leads, the compiler's report
+// goes to standard error, so that data and report never share a file or
+// pipe; when standard error leads there too, the run is refused.
+TEST_F(Files, DataOnStandardOutputSendsTheReportToStandardError)
+{
+    fs::create_symlink("/dev/stdout", dir / "STDOUT");
+    for (const char* program : {"\"$KEYQUILL\" compile", "\"$KEYQUILL_COMPILER\""}) {
+        for (const char* data : {"/dev/stdout", "STDOUT", "/dev/fd/1"}) {
+            std::string command = std::string(program) + " DEMO.SRC " + data;
+            Outcome r = run("{ " + command + "; echo $? > STATUS; } | cat > GOT");
+            EXPECT_EQ(file("STATUS"), "0\n") << command << r.err;
+            EXPECT_EQ(file("GOT"), demo_data) << command;
+            EXPECT_NE(r.err.find("Keyquill; Version 1.00"), std::string::npos) << command << r.err;
+            EXPECT_NE(r.err.find("Compile complete."), std::string::npos) << command << r.err;
+        }
+        // The very file standard output is open on, named as itself (the
+        // compiler alone waits for Enter before replacing it).
+        Outcome same = run(std::string(program) + " DEMO.SRC SO.KEY > SO.KEY", "\r");
+        EXPECT_EQ(same.status, 0) << program << same.err;
+        EXPECT_EQ(file("SO.KEY"), demo_data) << program;
+        EXPECT_NE(same.err.find("Compile complete."), std::string::npos) << program << same.err;
+        // Standard error there too: nothing but the refusal reaches the pipe.
+        Outcome both = run("{ " + std::string(program) + " DEMO.SRC /dev/stdout 2>&1; echo $? > STATUS; } | cat > GOT");
+        EXPECT_EQ(file("STATUS"), "1\n") << program;
+        std::string who = std::string(program).find("COMPILER") != std::string::npos ? "keyquill-compiler" : "keyquill";
+        EXPECT_EQ(file("GOT"), who + ": /dev/stdout: standard output and standard error both lead there; nothing written\n");
+    }
+    // /dev/stdout open on a regular file is a descriptor's name for a
+    // regular file: refused, and the file holds neither report nor data.
+    Outcome to_file = run("\"$KEYQUILL\" compile DEMO.SRC /dev/stdout > SO.KEY");
+    EXPECT_EQ(to_file.status, 1);
+    EXPECT_EQ(file("SO.KEY"), "");
+    EXPECT_NE(to_file.err.find("/dev/stdout: leads through a descriptor to a regular file"), std::string::npos) << to_file.err;
+    // A device such as /dev/null is no file to share: the report stays.
+    Outcome null = run("\"$KEYQUILL\" compile DEMO.SRC /dev/null > /dev/null");
+    EXPECT_EQ(null.status, 0);
+    EXPECT_EQ(null.err, "");
 }
 
 // A descriptor's name (/dev/fd/N, /proc/PID/fd/N, a link to one) that leads
@@ -651,6 +731,55 @@ TEST_F(Files, ALinkToAMissingFileIsNotFollowed)
     EXPECT_TRUE(fs::is_symlink(dir / "DANGLING.KEY"));
 }
 
+// The exit status tells a script whether the data file changed: 3 when it
+// was written and only the report was lost, 1 when it was not written.
+TEST_F(Files, StatusThreeMeansTheDataFileWasWrittenButItsReportLost)
+{
+    const std::tuple<std::string, int, std::optional<std::string>> cases[] = {
+        {"\"$KEYQUILL\" compile DEMO.SRC OUT.KEY > /dev/full", 3, demo_data},
+        {"\"$KEYQUILL\" compile DEMO.SRC OUT.KEY >&-", 3, demo_data},
+        {"\"$KEYQUILL_COMPILER\" DEMO.SRC OUT.KEY > /dev/full", 3, demo_data},
+        {"\"$KEYQUILL\" compile BAD.SRC OUT.KEY > /dev/full", 1, std::nullopt},
+        {"KEYQUILL_HOST_FAULT=rename:eio \"$KEYQUILL\" compile DEMO.SRC OUT.KEY > /dev/full", 1, std::nullopt},
+        {"\"$KEYQUILL\" decompile DEMO.KEY -o OUT.KEY > /dev/full", 0, demo_back},
+        {"\"$KEYQUILL\" decompile DEMO.KEY > /dev/full", 1, std::nullopt},
+    };
+    for (const auto& [command, status, written] : cases) {
+        fs::remove(dir / "OUT.KEY");
+        EXPECT_EQ(run(command).status, status) << command;
+        EXPECT_EQ(file("OUT.KEY"), written) << command;
+    }
+}
+
+// The reason told is the errno of the call that failed, and a full disk
+// during a compile is told on standard error as every other file failure.
+TEST_F(Files, ReasonsAreThoseOfTheFailingCall)
+{
+    std::string source = "{BREAK} {ON}\r\n";
+    for (char c : std::string("ABCDEFGHIJ")) source += std::string("{KEY}{ALT") + c + "}{START}" + std::string(600, c) + "{STOP}\r\n";
+    put("BIG.SRC", source);
+    ASSERT_EQ(run("\"$KEYQUILL\" compile BIG.SRC BIG.KEY").status, 0);
+    put("OLD.KEY", "old data");
+    const std::pair<std::string, std::string> cases[] = {
+        // Larger than an output buffer, and smaller.
+        {"\"$KEYQUILL\" decompile BIG.KEY > /dev/full", "keyquill: standard output: No space left on device\n"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY > /dev/full", "keyquill: standard output: No space left on device\n"},
+        {"ulimit -f 1; \"$KEYQUILL\" decompile BIG.KEY > OUT.SRC", "keyquill: standard output: File too large\n"},
+        {"\"$KEYQUILL\" compile DEMO.SRC /dev/full", "keyquill: /dev/full: No space left on device\n"},
+        {"\"$KEYQUILL_COMPILER\" DEMO.SRC /dev/full", "keyquill-compiler: /dev/full: No space left on device\n"},
+        {"ulimit -f 1; \"$KEYQUILL\" compile BIG.SRC OLD.KEY", "keyquill: OLD.KEY: File too large\n"},
+    };
+    for (const auto& [command, message] : cases) {
+        Outcome r = run(command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, message) << command;
+        if (command.find("compile ") != std::string::npos && command.find("decompile") == std::string::npos) {
+            EXPECT_NE(r.out.find("Disk is full. Compile cancelled."), std::string::npos) << command << r.out;
+        }
+    }
+    EXPECT_EQ(file("OLD.KEY"), "old data");
+}
+
 // Every signal that ends a run and may be caught removes the temporary file
 // and leaves the old data file; only SIGKILL cannot.
 TEST_F(Files, EverySignalThatEndsACompileLeavesNoTemporaryFile)
@@ -780,6 +909,48 @@ TEST_F(Files, ARefusalByTheDirectoryNamesTheDirectory)
     EXPECT_EQ(file("RO/T.KEY"), "old");
     EXPECT_EQ(file("RO/T.SRC"), "old");
     ASSERT_EQ(chmod((dir / "RO").c_str(), 0755), 0);
+}
+
+// What waits for standard output's checks never waits for an answer: a
+// program that drives the compiler through pipes sees each prompt before it
+// types the name.
+TEST_F(Files, APromptThroughAPipeIsShownBeforeItsAnswer)
+{
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        dup2(to_child[0], 0), dup2(from_child[1], 1);
+        close(to_child[1]), close(from_child[0]);
+        execl(getenv("KEYQUILL_COMPILER"), "keyquill-compiler", nullptr);
+        _exit(127);
+    }
+    close(to_child[0]), close(from_child[1]);
+    std::string seen;
+    // Reads until `text` has come (false after 10 s without it).
+    auto wait_for = [&](const std::string& text) {
+        for (int i = 0; i < 100 && seen.find(text) == std::string::npos; ++i) {
+            pollfd p{from_child[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buffer[256];
+            ssize_t n = read(from_child[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, size_t(n));
+        }
+        return seen.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(wait_for("Enter source file [.SRC]: ")) << seen;
+    ASSERT_EQ(write(to_child[1], "DEMO\r", 5), 5);
+    EXPECT_TRUE(wait_for("Enter data file [DEMO.KEY]: ")) << seen;
+    ASSERT_EQ(write(to_child[1], "PIPED\r", 6), 6);
+    EXPECT_TRUE(wait_for("Compile complete.")) << seen;
+    close(to_child[1]), close(from_child[0]);
+    int status;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(file("PIPED.KEY"), demo_data);
 }
 
 }  // namespace
