@@ -273,7 +273,7 @@ const Command commands[] = {
      "A DATA file the compiler could not have written (one the data file check\n"
      "refuses, or one holding a key word that no expression key yields) is\n"
      "refused with the fault and its offset, and nothing is written.\n"
-     "DATA \"-\" is standard input, SOURCE \"-\" standard output.\n"
+     "DATA \"-\" is standard input, SOURCE \"-\" standard output; -o is given once.\n"
      "SOURCE is written under a temporary name and replaces a file only when\n"
      "complete; a SOURCE that is DATA, by any name or link, a standard output\n"
      "open on DATA, and a descriptor's name (/dev/fd/N) for a regular file are\n"
@@ -329,6 +329,7 @@ int run_command(const Command& command, int argc, char** argv)
             return exit_ok;
         } else if (options && command.run == run_decompile && word == "-o") {
             if (++i == argc || !*argv[i]) return usage_error("-o needs a SOURCE name");
+            if (!output.empty()) return usage_error("decompile writes one SOURCE: -o is given once");
             output = argv[i];
         } else if (options && word != standard_stream && word[0] == '-') {
             return usage_error(std::string(command.name) + ": unknown option " + sys::host::quoted_word(word));

@@ -884,6 +884,16 @@ TEST_F(Files, ALongTargetPathIsWritten)
     }
 }
 
+// A second -o is misuse, not the first one forgotten.
+TEST_F(Files, ARepeatedOutputIsMisuse)
+{
+    Outcome twice = run("\"$KEYQUILL\" decompile DEMO.KEY -o A.SRC -o B.SRC");
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "keyquill: decompile writes one SOURCE: -o is given once (try 'keyquill --help')\n");
+    EXPECT_FALSE(file("A.SRC"));
+    EXPECT_FALSE(file("B.SRC"));
+}
+
 // A writable file in a directory its user may not write: the refusal names
 // the directory, not the file.
 TEST_F(Files, ARefusalByTheDirectoryNamesTheDirectory)
