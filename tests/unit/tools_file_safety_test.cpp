@@ -535,7 +535,7 @@ TEST_F(Files, DescriptorNamesOfRegularFilesAreRefused)
     const std::string old = "thirty-five bytes of an old file..\n";
     fs::create_symlink("/dev/fd/5", dir / "FD5");
     // Another process's descriptor: a sleep holding V.KEY open.
-    const std::string other = "sleep 5 9<>V.KEY & holder=$!; sleep 0.1; ";
+    const std::string other = "sleep 5 9<>V.KEY & holder=$!; until [ -e /proc/$holder/fd/9 ]; do sleep 0.01; done; ";
     const std::string end = "; status=$?; kill $holder; exit $status";
     const std::string cases[] = {
         "\"$KEYQUILL\" compile BAD.SRC /dev/fd/5 5<>V.KEY",
@@ -811,15 +811,19 @@ TEST_F(Files, EverySignalThatEndsACompileLeavesNoTemporaryFile)
 }
 
 // A signal that ends the run at the overwrite prompt gives the terminal
-// back as it was: echo, lines and signal keys.
+// back as it was: echo, lines and signal keys. The signal comes once the
+// terminal is seen without them: the run waits for its key.
 TEST_F(Files, EverySignalAtThePromptGivesTheTerminalBack)
 {
     for (const char* signal_name : {"USR1", "USR2", "ALRM", "TERM", "HUP", "PROF", "XCPU", "PWR"}) {
         put("OLD.KEY", "old");
         put("RUN.SH", "\"$KEYQUILL\" compile DEMO.SRC OLD.KEY < /dev/tty > LOG 2>&1 &\n"
-                      "sleep 0.5; kill -" + std::string(signal_name) + " $!; wait $!; echo $? > STATUS; stty -a > STTY\n");
+                      "i=0; until stty -a | grep -q -- -icanon || [ $i -ge 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                      "stty -a > RAW; kill -" + std::string(signal_name) + " $!; wait $!; echo $? > STATUS\n"
+                      "stty -a > STTY\n");
         Outcome r = run("/usr/bin/script -qec 'sh RUN.SH' /dev/null");
-        ASSERT_TRUE(file("STTY")) << signal_name << r.out << r.err;
+        ASSERT_TRUE(file("STTY") && file("RAW")) << signal_name << r.out << r.err;
+        EXPECT_NE(file("RAW")->find("-icanon"), std::string::npos) << signal_name << ": the prompt never waited";
         std::string settings = " " + *file("STTY");
         std::replace(settings.begin(), settings.end(), '\n', ' ');
         for (const char* flag : {" icanon ", " echo ", " isig "})
