@@ -12,7 +12,10 @@ constexpr uint32_t never = 0x1FFFFF;        // an `until` no code reaches
 constexpr uint16_t flag_cf = 0x0001, flag_tf = 0x0100, flag_if = 0x0200;
 
 void intr_hook(uc_engine*, uint32_t intno, void* m) { static_cast<Machine::Impl*>(m)->on_interrupt(intno); }
-void code_hook(uc_engine*, uint64_t address, uint32_t, void* m) { static_cast<Machine::Impl*>(m)->on_code(address); }
+[[gnu::no_sanitize("address", "undefined")]] void code_hook(uc_engine*, uint64_t address, uint32_t, void* m)
+{
+    static_cast<Machine::Impl*>(m)->on_code(address);
+}
 void out_hook(uc_engine*, uint32_t port, int, uint32_t value, void* m)
 {
     static_cast<Machine::Impl*>(m)->port_out(uint16_t(port), uint8_t(value));
@@ -267,8 +270,10 @@ void Machine::Impl::on_interrupt(uint32_t intno)
 
 // Every instruction passes here before it runs. The common case (no event
 // due, no watch on, no key request returning) only counts and measures;
-// everything else takes the slow path, which checks as before.
-void Machine::Impl::on_code(uint64_t address)
+// everything else takes the slow path, which checks as before. These few
+// compares of the machine's own fields go unsanitized: the checks doubled
+// their cost on every instruction.
+[[gnu::no_sanitize("address", "undefined")]] void Machine::Impl::on_code(uint64_t address)
 {
     ++count;
     const size_t open = open_requests.size();
