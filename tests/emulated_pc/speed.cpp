@@ -60,6 +60,7 @@ int main()
     });
     std::printf("machine: %d KEYTEST.COM runs (%llu instructions each) in %.2f s: %.2f ms per run\n", runs,
                 static_cast<unsigned long long>(total / runs), t, t * 1000 / runs);
+    std::printf("machine: KEYTEST.COM runs, a new PC each: %.2f M instructions per second\n", total / t / 1e6);
 
     machine::Scenario compile;
     const std::string source = forty_macros();
