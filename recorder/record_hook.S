@@ -41,8 +41,11 @@ next_key:                       // in: CL the function, DS = CS; stack: CX BX DS
     movw %ax, %bx
     cmpb $0x10, %cl
     jne as_function_0
-    // a 10h key word in the form function 0 gives it: a grey key's E0h
-    // as 00h, the keypad's Enter and slash with the main keys' scan codes
+    // a 10h key word in its function-0 form (the rule of
+    // player/model/function_0_form.hpp): a grey key's E0h or an F0h as
+    // 00h, the keypad's Enter and slash with the main keys' scan codes
+    // (words no key gives with scan E0h take the slash's 35h here, as the
+    // BIOS's function 0 does, where the rule takes the stretch's forms)
     cmpb $0xE0, %ah
     jne grey_key
     movb $0x35, %ah

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include "common/data_file.hpp"
 #include "common/data_file_layout.h"
+#include "player/model/function_0_form.hpp"
 #include "player/model/resident_state.hpp"
 
 namespace filter {
@@ -60,13 +61,18 @@ struct KeyboardFilter {
     }
 
     // A key word the previous handler returned for a read. With the
-    // enhanced-keyboard switch a read made with 10h looks the key up as
-    // function 0 would have returned it (a grey key's E0h as 00h), and
-    // a key that starts nothing goes back as it was read.
+    // enhanced-keyboard switch a read made with 10h looks the key up in its
+    // function-0 form (function_0_form.hpp), and a key that starts nothing
+    // goes back as it was read.
     static Outcome key_arrived(uint16_t as_read)
     {
         ResidentState& s = M::state();
-        const uint16_t key = s.remembered_function == enhanced_read ? function_0_form(as_read) : as_read;
+        const bool read_with_10h = s.remembered_function == enhanced_read;
+        // The stretch has no byte to spare for an F0h test: such a word is
+        // never looked up (the BIOSes seen give it as 00h; no key of the
+        // vocabulary has its form).
+        if (read_with_10h && uint8_t(as_read) == enhanced_only_ascii) return outcome(ACTION_ANSWER_READ, as_read);
+        const uint16_t key = read_with_10h ? keyquill::function_0_form(as_read) : as_read;
         if (uint8_t(key) >= first_plain_ascii) return outcome(ACTION_ANSWER_READ, as_read);
         if (key == M::word(toggle_position)) {
             // consumed both ways: the same read waits for the next key
@@ -86,19 +92,8 @@ struct KeyboardFilter {
         return outcome(ACTION_ANSWER_READ, as_read);
     }
 
-    // The key word function 0 returns where function 10h returned this one,
-    // as far as a lookup can tell: a grey key's E0h ASCII byte becomes 00h
-    // (the character E0h, scan code 0, stays as it is), and the keypad's
-    // Enter and Ctrl-Enter (scan code E0h) take the main Enter's scan code.
-    static constexpr uint16_t function_0_form(uint16_t key)
-    {
-        if ((key & 0xFF) == 0xE0 && (key >> 8) != 0) return uint16_t(key & 0xFF00);
-        if ((key >> 8) == 0xE0 && uint8_t(key) < first_plain_ascii) return uint16_t(0x1C00 | (key & 0xFF));
-        return key;
-    }
-
 private:
-    static constexpr uint8_t enhanced_read = 0x10;
+    static constexpr uint8_t enhanced_read = 0x10, enhanced_only_ascii = 0xF0;
 
     // 10h and 11h count as 0 and 1 with the enhanced-keyboard switch.
     static uint8_t served_function(uint8_t function)

@@ -52,9 +52,10 @@ not_ready:                      // in: AH the function, ZF set when playing (els
 other_function:                 // in: AH a function other than 0; stack: the caller's frame
     cmpb %ah, %cs:STATE(ENHANCED)   // 10h with the switch: the switch's value
     jne pass_through
-    // read with 10h; a key is looked up as function 0 gives it (a grey
-    // key's E0h as 00h, the keypad's Enter with the main Enter's scan
-    // code), yet a key that starts nothing goes back as 10h gave it
+    // read with 10h; a key is looked up in its function-0 form (the rule
+    // of player/model/function_0_form.hpp: a grey key's E0h as 00h, the
+    // keypad's Enter with the main Enter's scan code), yet a key that
+    // starts nothing goes back as 10h gave it
     movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
     lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
@@ -62,6 +63,7 @@ other_function:                 // in: AH a function other than 0; stack: the ca
     cmpb $0x1C, %al
     jb enhanced_control_key
     subb $0xE0, %al             // a grey key's E0h becomes 00h
+    // as read: the keypad's slash (352Fh: no ASCII of 1Ch or more is looked up) and F0h (no byte to spare; the BIOSes seen give 00h)
     jnz key_as_read
     testb %ah, %ah
     jz key_as_read              // the character E0h itself

@@ -4,6 +4,12 @@
 // key's E0h ASCII byte as 00h, the keypad's Enter and slash (scan E0h)
 // with the main keys' scan codes, and nothing for the keys only the
 // enhanced functions know (scan above 84h, or ASCII F0h), which they skip.
+// So DOSBox 0.74's and DOSBox-X's BIOSes answer for the keys pressed on
+// them (tests/support/stored_keys.hpp; tests/dosbox_x/bios_key_words.js
+// holds DOSBox-X to it). This is the BIOS's own conversion of any buffer
+// word, a word stored with 05h as well, not the function-0 rule of
+// player/model/function_0_form.hpp: it agrees with the rule on every key,
+// but gives scan E0h with any code but 0Dh and 0Ah the slash's 35h.
 // Shared by the emulated PC's BIOS and the differential test's model of it.
 #pragma once
 #include <cstdint>

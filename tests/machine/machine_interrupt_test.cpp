@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "machine.hpp"
 #include "image_map.hpp"
+#include "tests/support/stored_keys.hpp"
 #include "tests/support/test_names.hpp"
 
 namespace {
@@ -254,6 +255,25 @@ TEST(Bios, ReadsGiveEachFunctionItsFormOfTheKeys)
     }
     in.eax = 0x1100;
     EXPECT_EQ(m.interrupt(0x16, in).eflags & 0x40, 0x40u) << "nothing left";
+}
+
+// Every key as DOSBox's and DOSBox-X's BIOSes store it (stored_keys.hpp):
+// the emulated BIOS gives it as they do, with 10h and with 0 (which passes
+// the enhanced keyboard's own keys by: the key after it comes instead).
+TEST(Bios, GivesStoredKeysAsTheRealBiosesDo)
+{
+    machine::Registers in;
+    in.ss = 0x2000;
+    in.esp = 0xFFF0;
+    for (const auto& k : test_support::stored_keys) {
+        SCOPED_TRACE(std::string(k.modifier) + " " + k.key);
+        Machine m;
+        m.add_keys({k.stored, k.stored, 0x1E61});
+        in.eax = 0x1000;
+        EXPECT_EQ(uint16_t(m.interrupt(0x16, in).eax), k.from_10h);
+        in.eax = 0x0000;
+        EXPECT_EQ(uint16_t(m.interrupt(0x16, in).eax), k.from_0 == test_support::skipped_by_0 ? 0x1E61 : k.from_0);
+    }
 }
 
 struct CrashRow {

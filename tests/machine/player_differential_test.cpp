@@ -23,6 +23,7 @@
 #include "generated_shards.hpp"
 #include "player_pc.hpp"
 #include "script_generator.hpp"
+#include "tests/support/stored_keys.hpp"
 
 // libunicorn keeps some translation-block bookkeeping when code is written
 // over translated code (each interrupt() call writes its caller stub).
@@ -274,6 +275,33 @@ INSTANTIATE_TEST_SUITE_P(HandMade, Rows, testing::Values(
         {1, 0, 0, 0, 0}},
     Row{"3 bytes under /E", data_file(0, ALT_F10, {}), {GREY_UP, ALT_F10, F1, ALT_F10, A}, {0x10, 0x11, 0x10, 0x10},
         with_e}),
+    row_name);
+
+// Every key a real BIOS stores (stored_keys.hpp), typed at once, over
+// macros on their function-0 forms and over words that only share their
+// scan codes with those forms.
+std::vector<uint8_t> form_macros_file(bool near)
+{
+    std::vector<std::vector<uint16_t>> macros;
+    for (const auto& m : test_support::form_macros())
+        macros.push_back({uint16_t(near ? m.form ^ 1 : m.form), m.played});
+    return data_file(0, NONE, macros);
+}
+std::vector<uint16_t> stored_words()
+{
+    std::vector<uint16_t> words;
+    for (const auto& k : test_support::stored_keys) words.push_back(k.stored);
+    return words;
+}
+const std::vector<uint8_t> forms_file = form_macros_file(false), near_forms_file = form_macros_file(true);
+const std::vector<uint16_t> stored = stored_words();
+const std::vector<uint8_t> reads_10h(stored.size(), 0x10), reads_0(stored.size(), 0);
+
+INSTANTIATE_TEST_SUITE_P(KeyForms, Rows, testing::Values(
+    Row{"E: every stored key read with 10h, macros on their function-0 forms", forms_file, stored, reads_10h, with_e},
+    Row{"E: every stored key read with 10h, near words declared", near_forms_file, stored, reads_10h, with_e},
+    Row{"E: every stored key read with 0", forms_file, stored, reads_0, with_e},
+    Row{"no E: every stored key read with 0", forms_file, stored, reads_0}),
     row_name);
 
 // Figures: what one read costs over the 65,533-byte file, the previous

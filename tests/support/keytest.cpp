@@ -5,6 +5,9 @@
 // Words of the tail (hex): 0 read, 1 check, 2 shift status, 10 extended
 // read, 11 extended check, 5=KKKK store key word KKKK in the BIOS buffer.
 // Each answer prints "FF AX=XXXX[ ZF=z] KEPT" or "... CHANGED: names".
+// P waits for a key in a real BIOS's buffer (segment 40h) and prints the word
+// stored at its head, left there for the next request: "BUF=XXXX" (the
+// emulated PC keeps its keys elsewhere: there P waits for ever).
 #include <cstdint>
 #include "services.hpp"
 
@@ -18,6 +21,7 @@ struct [[gnu::packed]] Registers {
 static_assert(sizeof(Registers) == 40);
 
 extern "C" [[gnu::regparm(3)]] void keytest_probe(uint16_t ax, uint16_t cx, Registers* out);
+extern "C" uint16_t keytest_buffer_head();
 
 namespace {
 
@@ -96,6 +100,15 @@ void program_main()
     while (p < end) {
         if (*p == ' ') {
             ++p;
+            continue;
+        }
+        if ((*p | 0x20) == 'p') {
+            ++p;
+            at = line;
+            put("BUF=");
+            put_hex(keytest_buffer_head(), 4);
+            put("\r\n$");
+            sys::print_string(line);
             continue;
         }
         uint8_t function = uint8_t(read_hex(p));

@@ -1,6 +1,7 @@
 // One INT 16h request with every other register set to a known pattern;
 // the registers as they came back are stored for the caller to compare.
 // keytest_probe(ax = function word, dx = CX value, cx = Registers*), regparm(3).
+#include "platform/dos/pc.inc"
     .code16
     .text
     .globl keytest_probe
@@ -59,6 +60,24 @@ keytest_probe:
     popl %ebp
     cld
     retl
+
+// The key word at the head of the BIOS's buffer, once one is there: a key
+// the keyboard interrupt stored, before any INT 16h function converts it.
+    .globl keytest_buffer_head
+keytest_buffer_head:    // in: interrupts on; out: EAX the word at the head, the key still queued
+    pushw %es
+    pushl %ebx
+    movw $BIOS_DATA_SEGMENT, %ax
+    movw %ax, %es
+buffer_empty:           // in: ES the BIOS data segment; stack: EBX ES, the return address
+    movw %es:BIOS_KEYS_HEAD, %bx
+    cmpw %es:BIOS_KEYS_TAIL, %bx
+    je buffer_empty
+    movzwl %es:(%bx), %eax
+    popl %ebx
+    popw %es
+    retl
+
 out:      .word 0
 saved_bx: .word 0
 sent_esp: .long 0

@@ -5,6 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "tests/support/data_file_bytes.hpp"
+#include "tests/support/stored_keys.hpp"
 #include "player/model/keyboard_filter.hpp"
 #include "tests/support/test_names.hpp"
 
@@ -375,6 +376,41 @@ TEST(Filter, CtrlBreakAtEveryStepKeepsTheVector)
     }
     EXPECT_GT(stopped, 0) << "no break ever stopped the macro";
     EXPECT_GT(passed_on, 0) << "no break ever went to the previous handler";
+}
+
+// Every key word a real BIOS's 10h gives (stored_keys.hpp), read with 10h
+// under the switch: looked up in its function-0 form, so a macro on that
+// form plays; with nothing declared on it the key goes back as 10h gave
+// it. An F0h word, should a BIOS give one, is not looked up at all.
+TEST(Filter, EveryKeyWord10hGivesIsLookedUpInItsFunction0Form)
+{
+    const std::vector<test_support::FormMacro> macros = test_support::form_macros();
+    std::vector<std::vector<uint16_t>> declared, near;
+    for (const auto& m : macros) {
+        declared.push_back({m.form, m.played});
+        near.push_back({uint16_t(m.form ^ 1), X});  // the same scan code, another ASCII byte
+    }
+    for (const auto& k : test_support::stored_keys) {
+        SCOPED_TRACE(std::string(k.modifier) + " " + k.key);
+        char want[8];
+        const uint16_t played = test_support::played_for(macros, k.form);
+        snprintf(want, sizeof want, "R%04X", played ? played : k.from_10h);
+        Fake::reset(data_file(0, 0xFFFF, declared));
+        Fake::state_record.enhanced = ENHANCED_FUNCTIONS;
+        Session s{{k.from_10h}};
+        EXPECT_EQ(s.serve(0x10), want);
+        snprintf(want, sizeof want, "R%04X", k.from_10h);
+        Fake::reset(data_file(0, 0xFFFF, near));
+        Fake::state_record.enhanced = ENHANCED_FUNCTIONS;
+        s.typed = {k.from_10h};
+        EXPECT_EQ(s.serve(0x10), want);
+        if (uint8_t(k.stored) != 0xF0) continue;
+        snprintf(want, sizeof want, "R%04X", k.stored);
+        Fake::reset(data_file(0, 0xFFFF, declared));
+        Fake::state_record.enhanced = ENHANCED_FUNCTIONS;
+        s.typed = {k.stored};
+        EXPECT_EQ(s.serve(0x10), want) << "an F0h word is never looked up";
+    }
 }
 
 // A data file of 65,535 bytes: one macro of 32,764 key words plays whole
