@@ -29,15 +29,11 @@ macro_keys:     .skip 2 * KEY_NUMBER_COUNT
     .globl compile
 compile:   // in: SI the primed reader's place, DI = out_buffer; out: does not return (the finish follows)
 expect_break:   // in: SI DI
-    call skip_comment
-    jc end_of_file_error
-    jz fail
+    call strict_key
     cmpw $DIRECTIVE_BREAK, %ax
     jne break_error
 expect_break_value:   // in: SI DI
-    call skip_comment
-    jc end_of_file_error
-    jz fail
+    call strict_key
     cmpw $DIRECTIVE_ON, %ax
     je break_on
     cmpw $DIRECTIVE_OFF, %ax
@@ -50,33 +46,55 @@ store_options:   // in: AL the options byte
     call store_byte
     jc fail
 expect_option:   // in: SI DI
-    call skip_comment
-    jc end_of_file_error
-    jz fail
+    call strict_key
     cmpw $DIRECTIVE_MACROTOGGLE, %ax
     je expect_toggle_key
     // Any other key means there is no toggle key: FFFFh needs no table entry.
-    movw %ax, %cx
+    xchgw %ax, %cx
     movw $NO_TOGGLE, %ax
     call store_word
     jc fail
     cmpw $DIRECTIVE_KEY, %cx
     je expect_macro_key
     jmp between_macros
+
+start_end_of_file:   // in: nothing
+    movb $ERROR_NO_START, %cl
+    call raise_and_go_on
+    // on into end_of_file_error
+end_of_file_error:   // in: nothing; out: does not return
+    movb $ERROR_END_OF_FILE, %al
+    jmp raise
+break_error:   // in: nothing; out: does not return
+    movb $ERROR_BREAK, %al
+    // on into raise
+raise:   // in: AL the error number; out: does not return
+    call set_error
+    // on into fail
+    .globl fail
+fail:   // in: the error in effect; out: does not return
+    call report
+    jmp finish
+
+strict_key:   // in: SI DI; out: AX the next expression key's word; ends the compile at the end of the file or when the scan failed; uses: BX CX DX BP
+    call skip_comment
+    jc end_of_file_error
+    jz fail
+    ret
+
 expect_toggle_key:   // in: SI DI
     call skip_comment
     jc end_of_file_error
     jnz toggle_key
     call report
     movw $PLACEHOLDER_KEY, %ax
-    call store_word
-    jc fail
-    jmp between_macros
+    jmp toggle_store
 toggle_key:   // in: AX the key word
     call not_definable
     jc toggle_refused
     call take_macro_key_name
     call enter_macro_key
+toggle_store:   // in: AX the key word to store
     call store_word
     jc fail
     jmp between_macros
@@ -101,9 +119,7 @@ expect_macro_key:   // in: SI DI
     jnz macro_key
     call report
     movw $PLACEHOLDER_KEY, %ax
-    call store_word
-    jc fail
-    jmp expect_start
+    jmp macro_key_store
 macro_key:   // in: AX the key word
     call not_definable
     jnc macro_key_definable
@@ -117,6 +133,7 @@ macro_key_definable:   // in: AX the key word
 macro_key_new:   // in: AX the key word
     call enter_macro_key
     incw macros
+macro_key_store:   // in: AX the key word to store
     call store_word
     jc fail
 expect_start:   // in: SI DI
@@ -132,28 +149,10 @@ start_key:   // in: AX the key word
     movw %ax, body_start
     xorb %bh, %bh
     jmp body_next
-
-start_end_of_file:   // in: nothing
-    movb $ERROR_NO_START, %cl
-    call raise_and_go_on
-    jmp end_of_file_error
 between_end_of_file:   // in: DI
     call output_count
     cmpw $SMALLEST_DEFINING_OUTPUT, %ax
-    jae finish
-    // on into end_of_file_error
-end_of_file_error:   // in: nothing; out: does not return
-    movb $ERROR_END_OF_FILE, %al
-    jmp raise
-break_error:   // in: nothing; out: does not return
-    movb $ERROR_BREAK, %al
-    // on into raise
-raise:   // in: AL the error number; out: does not return
-    call set_error
-    // on into fail
-    .globl fail
-fail:   // in: the error in effect; out: does not return
-    call report
+    jb end_of_file_error
     jmp finish
 
 // ---- the macro body --------------------------------------------------------
@@ -254,9 +253,8 @@ store_tab_blank:   // in: CL the blanks still owed; stack: AX
 
 raise_and_go_on:   // in: CL the error number; out: it set, counted and reported, AX kept; uses: BX CX DX
     pushw %ax
-    movb %cl, %al
-    call set_error
-    call report
+    xchgw %ax, %cx
+    call report_error
     popw %ax
     ret
 

@@ -26,23 +26,26 @@ SECTIONS
         KEEP(*(.text.diagnostics))
     }
     .rodata : {
-        KEEP(*(.rodata.character_table))
         KEEP(*(.rodata.*))
+        /* Last: its high half follows in memory, zeroed at the start. */
+        KEEP(*(.rodata_last.character_table))
     }
     image_end = .;
     image_size = ABSOLUTE(image_end - 0x100);
     .bss (NOLOAD) : {
         zeroed_start = .;
+        KEEP(*(.bss.character_table_high))
         *(.bss.zeroed)
         zeroed_end = .;
         zeroed_size = ABSOLUTE(zeroed_end - zeroed_start);
         *(.bss.buffers)
         variables_end = .;
     }
-    .unplaced : { *(.text* .data* .bss* COMMON) }
+    .unplaced : { *(.text* .data* .rodata* .bss* COMMON) }
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }
 
+ASSERT(character_table_high == character_table + 128, "the character table's high half must follow its low half")
 ASSERT(SIZEOF(.unplaced) == 0, "a section outside the image's order")
 ASSERT(image_size <= IMAGE_LIMIT, "COMPILER.COM exceeds its byte limit")
 ASSERT(variables_end <= 0x10000 - STACK_ROOM, "the variables reach the stack")

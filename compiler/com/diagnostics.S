@@ -32,6 +32,10 @@ set_internal_error:   // in: AL the internal check number; out: error 15 in effe
     movb $ERROR_INTERNAL, %al
     jmp set_error
 
+    .globl report_error
+report_error:   // in: AL the error number, BP the file name (file errors only); out: the error set, counted and reported; uses: AX BX CX DX
+    call set_error
+    // on into report
     .globl report
 report:   // in: BP the file name (file errors only); out: the block of the error in effect printed, the failure flag set; uses: AX BX CX DX
     pushw %si
@@ -52,6 +56,12 @@ report_entry:   // in: DI at the form byte of the error's entry; stack: DI SI
     movb $1, failed
     leaw 1(%di), %dx
     call print_text
+    popw %bx
+    pushw %bx
+    testb $FORM_LINE_END, %bl
+    jz report_text
+    call print_line_break
+report_text:   // in: stack: the form, DI SI
     popw %bx
     pushw %bx
     testb $FORM_BRACED_TEXT, %bl

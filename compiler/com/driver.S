@@ -23,15 +23,16 @@ _start:   // in: CS = DS = ES = SS = the PSP, the stack DOS's; out: does not ret
     xorb %al, %al
     rep stosb
     incw line                   // the line counter starts at 1
+    movb $HIGH_CLASS, character_table + HIGH_CHARACTER
     call set_output_stops
-    dos_print_string $text_banner
+    movw $text_banner, %dx
+    call print_text
     dos_get_version
     cmpb $2, %al
     jae dos_2_or_later
     // DOS 1.x has no exit with a return code: end the old way.
     movb $ERROR_DOS_VERSION, %al
-    call set_error
-    call report
+    call report_error
     call print_error_count
     dos1_terminate
 
@@ -39,20 +40,29 @@ _start:   // in: CS = DS = ES = SS = the PSP, the stack DOS's; out: does not ret
 dos_2_or_later:   // in: nothing
     call obtain_names
     call refuse_same_file
-    dos_open 0, $source_name
     movw $source_name, %bp
+    dos_open 0, %bp
     jc file_failure
     movw %ax, source_handle
-    dos_open 0, $data_name
     movw $data_name, %bp
+    dos_open 0, %bp
     jnc data_file_exists
     cmpw $FILE_NOT_FOUND, %ax
-    jne file_failure
-    jmp create_data_file
+    je create_data_file
+    // on into file_failure
+    .globl file_failure
+file_failure:   // in: AX a DOS error code, BP the file's name; out: does not return
+    call report_file_error
+    // on into fail_run
+    .globl fail_run
+fail_run:   // in: nothing; out: does not return
+    call print_error_count
+    dos_terminate 1
 data_file_exists:   // in: AX the handle, BP the data file's name
     dos_close %ax
     jc file_failure
-    dos_print_string $text_overwrite_warning
+    movw $text_overwrite_warning, %dx
+    call print_text
 wait_for_enter:   // in: nothing
     dos_read_key
     cmpb $ENTER_KEY, %al
@@ -62,13 +72,14 @@ wait_for_enter:   // in: nothing
     dos_read_key                // an extended key's scan code is no key of its own
     jmp wait_for_enter
 create_data_file:   // in: BP the data file's name
-    dos_create $data_name, 0
+    dos_create %bp, 0
     jc file_failure
     movw %ax, data_handle
     movw $out_buffer, %di
     call read_block
     jc first_read_failed
-    dos_print_string $text_compiling
+    movw $text_compiling, %dx
+    call print_text
     jmp compile
 first_read_failed:   // in: DI = out_buffer
     call report
@@ -79,7 +90,7 @@ finish:   // in: DI the output's place; out: does not return
     jc finish_source_failed
     movw %cx, stamp_time
     movw %dx, stamp_date
-    dos_close source_handle
+    dos_close
     jc finish_source_failed
     movw %di, %cx
     subw $out_buffer, %cx
@@ -87,73 +98,48 @@ finish:   // in: DI the output's place; out: does not return
     pushw %cx
     dos_write data_handle, , $out_buffer
     popw %cx
-    jc final_write_failed
+    movb $ERROR_WRITING_DATA, %dl
+    jc finish_stopped
     cmpw %cx, %ax
     jae finish_written
     // A short write after earlier errors adds no report of its own.
     cmpb $0, failed
     jne finish_written
     movb $ERROR_DISK_FULL, %al
-    call set_error
-    call report
+    call report_error
 finish_written:   // in: nothing
     movw data_handle, %bx
     dos_set_stamp stamp_time, stamp_date
     dos_close
     movw line, %ax
     call print_decimal
-    dos_print_string $text_lines_read
+    movw $text_lines_read, %dx
+    call print_text
     cmpb $0, failed
     jne finish_failed
     movw macros, %ax
     call print_decimal
-    dos_print_string $text_macros_defined
+    movw $text_macros_defined, %dx
+    call print_text
     dos_terminate 0
-finish_failed:   // in: nothing
-    call delete_data_file
-    jmp fail_run
-final_write_failed:   // in: nothing
-    movb $ERROR_WRITING_DATA, %al
-    call set_error
-    call report
-    jmp finish_stopped
 finish_source_failed:   // in: AX the DOS error code
     movw $source_name, %bp
     call report_file_error
-finish_stopped:   // in: nothing
+    jmp finish_closed
+finish_stopped:   // in: DL the error number
+    xchgw %ax, %dx
+    call report_error
+finish_closed:   // in: nothing
     dos_close data_handle
+finish_failed:   // in: nothing
     call delete_data_file
     jmp fail_run
 
 delete_data_file:   // in: nothing; out: the data file deleted, or the failure reported; uses: AX BX CX DX BP
-    dos_delete $data_name
-    jnc data_file_deleted
     movw $data_name, %bp
-    jmp report_file_error
-data_file_deleted:   // in: nothing
-    ret
-
-    .globl file_failure
-file_failure:   // in: AX a DOS error code, BP the file's name; out: does not return
-    call report_file_error
-    // on into fail_run
-    .globl fail_run
-fail_run:   // in: nothing; out: does not return
-    call print_error_count
-    dos_terminate 1
-
-print_error_count:   // in: nothing; out: the error count and its summary printed; uses: AX BX CX DX DI
-    movw error_count, %ax
-    call print_decimal
-    dos_print_string $text_errors_occurred
-    ret
-
-    .globl fatal
-fatal:   // in: AL the error number; out: does not return
-    call set_error
-    call report
-    jmp fail_run
-
+    dos_delete %bp
+    jnc data_file_deleted
+    // on into report_file_error
 report_file_error:   // in: AX a DOS error code, BP the file's name; out: its report printed; uses: AX BX CX DX
     subw $FIRST_REPORTED_DOS_CODE, %ax
     cmpw $REPORTED_DOS_CODES, %ax
@@ -162,6 +148,18 @@ report_file_error:   // in: AX a DOS error code, BP the file's name; out: its re
     xchgw %ax, %bx
     movb file_error_reports(%bx), %bl
 report_file_error_number:   // in: BL the error number
-    movb %bl, %al
-    call set_error
-    jmp report
+    xchgw %ax, %bx
+    jmp report_error
+data_file_deleted:   // in: nothing
+    ret
+
+print_error_count:   // in: nothing; out: the error count and its summary printed; uses: AX BX CX DX DI
+    movw error_count, %ax
+    call print_decimal
+    movw $text_errors_occurred, %dx
+    jmp print_text
+
+    .globl fatal
+fatal:   // in: AL the error number; out: does not return
+    call report_error
+    jmp fail_run

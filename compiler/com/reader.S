@@ -16,6 +16,11 @@
 line:           .word 0     // one more than the line feeds taken; wraps
 end_of_file:    .byte 0     // a read gave no bytes
 block_last:     .byte 0     // the block's last character
+    // The character table's high half, behind its low half (compiler.ld):
+    // zero but for one entry, set at the start.
+    .section .bss.character_table_high, "aw", @nobits
+    .globl character_table_high
+character_table_high: .skip 128
     .section .bss.buffers, "aw", @nobits
     .globl read_buffer
 read_buffer:    .skip BLOCK_SIZE
@@ -113,40 +118,4 @@ comment_brace:   // in: SI past a "{" or the stand-in
     jne skip_comment
     jmp scan_expression_key
 comment_end:   // in: CF set
-    ret
-
-    .globl next_name_character
-next_name_character:   // in: SI the reader's place; out: CF set at the end of the file, else AL the next name character, small letters as capitals; ends the compile when a read fails; uses: AX BX CX DX
-    lodsb
-    movb %al, %bl
-    xorb %bh, %bh
-    movb character_table(%bx), %ah
-    testb $CHAR_NAME, %ah
-    jz name_skipped
-    cmpb $KIND_BRACE, %ah
-    je name_brace
-name_kept:   // in: AL a name character
-    cmpb $'a', %al
-    jb name_given
-    cmpb $'z', %al
-    ja name_given
-    subb $'a' - 'A', %al
-name_given:   // in: AL the character
-    clc
-    ret
-name_skipped:   // in: AH the dropped character's class
-    cmpb $KIND_LINE_FEED, %ah
-    jne next_name_character
-    incw line
-    jmp next_name_character
-name_brace:   // in: SI past a "{" or the stand-in
-    cmpw $PAST_BLOCK, %si
-    jb name_given
-    call take_last
-    jc name_end
-    call read_next_block
-    testb $CHAR_NAME, %ah
-    jz next_name_character
-    jmp name_kept
-name_end:   // in: CF set
     ret

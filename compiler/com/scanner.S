@@ -1,9 +1,11 @@
 // The expression key scanner: the rest of an expression key after its "{",
-// its name looked up in the expression key table; the assembly of
-// compiler/scanner.cpp. The table is the core's own packed form: groups of
+// read in the reader's key-name mode, and its name looked up in the
+// expression key table; the assembly of compiler/scanner.cpp (with the
+// key-name mode of compiler/reader.cpp taken inline, as name_run.cpp does). The table is the core's own packed form: groups of
 // names of one prefix (CTRL, ALT, SHIFT, NUMERIC or none) and one length,
-// in ascending order, so one walk over the group headers finds the only
-// group that can hold the name.
+// in ascending order, so one walk over the group headers, from the first
+// group of the name's prefix (prefix_table), finds the only group that can
+// hold the name.
 #include "com.inc"
 
     .code16
@@ -18,12 +20,27 @@ expression_text: .skip EXPRESSION_TEXT_LIMIT + 1   // as key-name mode gave it
     .globl scan_expression_key
 scan_expression_key:   // in: SI past the "{"; out: CF clear, AX the key word, ZF set when 0 (error 1 or 2 set and counted); ends the compile at the end of the file, on a read failure or a damaged table; uses: AX BX CX DX BP
     xorw %bp, %bp
-scan_next:   // in: BP the characters in the expression text
-    movb $0, expression_text(%bp)
-    call next_name_character
-    jc scan_end_of_file
+    xorb %bh, %bh
+// The reader's key-name mode, taken here a character at a time: name
+// characters kept (small letters as capitals), the rest dropped, line
+// feeds counted.
+scan_next:   // in: BP the characters in the expression text, BH = 0
+    lodsb
+    movb %al, %bl
+    movb character_table(%bx), %ah
+    testb $CHAR_NAME, %ah
+    jz scan_dropped
+    cmpb $KIND_BRACE, %ah
+    je scan_brace
     cmpb $'}', %al
-    je look_up
+    je scan_closed
+scan_kept:   // in: AL a name character
+    cmpb $'a', %al
+    jb scan_store
+    cmpb $'z', %al
+    ja scan_store
+    subb $'a' - 'A', %al
+scan_store:   // in: AL the character as the text holds it
     movb %al, expression_text(%bp)
     incw %bp
     cmpw $EXPRESSION_TEXT_LIMIT, %bp
@@ -31,6 +48,25 @@ scan_next:   // in: BP the characters in the expression text
     movb $0, expression_text(%bp)
     movb $ERROR_NOT_CLOSED, %al
     jmp scan_failed
+scan_dropped:   // in: AH the dropped character's class
+    cmpb $KIND_LINE_FEED, %ah
+    jne scan_next
+    incw line
+    jmp scan_next
+scan_brace:   // in: SI past a "{" or the stand-in at place 255
+    cmpw $read_buffer + BLOCK_SIZE, %si
+    jb scan_store
+    call take_last
+    jc scan_end_of_file
+    call read_next_block
+    xorb %bh, %bh
+    testb $CHAR_NAME, %ah
+    jz scan_next
+    cmpb $'}', %al
+    jne scan_kept
+scan_closed:   // in: BP the characters read
+    movb $0, expression_text(%bp)
+    jmp look_up
 scan_end_of_file:   // in: nothing
     movb $ERROR_END_OF_FILE, %al
     call set_error
@@ -40,74 +76,67 @@ look_up:   // in: the expression text, zero-terminated; out: as scan_expression_
     pushw %si
     pushw %di
     // The text as the table stores it: the prefix byte of a leading
-    // prefix (DH, or 0) and the rest (SI).
-    movw $name_prefixes, %bx
+    // prefix (DH, or 0) and the rest (SI); BX the first group it can be in.
+    movw $prefix_table, %bx
     xorw %dx, %dx
-prefix_next:   // in: BX the next prefix, or the zero after the last
+    xorb %ch, %ch
+prefix_next:   // in: BX the next prefix's entry (its length, 0 after the last), CH = 0
+    movb (%bx), %cl
+    incw %bx
     movw $expression_text, %si
-    cmpb $0, (%bx)
-    je prefix_done
+    jcxz prefix_done
     movw %bx, %di
-prefix_compare:   // in: DI in the prefix, SI in the text
-    movb (%di), %al
-    testb %al, %al
-    jz prefix_found
-    cmpb (%si), %al
-    jne prefix_skip
-    incw %si
-    incw %di
-    jmp prefix_compare
-prefix_skip:   // in: DI in the prefix
-    xorb %al, %al
-    movw $0xFFFF, %cx
-    repne scasb
-    movw %di, %bx
+    repe cmpsb
+    je prefix_found
+    addw %cx, %di
+    leaw 3(%di), %bx
     jmp prefix_next
-prefix_found:   // in: BX the prefix, SI the rest of the text
-    movw %bx, %ax
-    subw $name_prefixes, %ax
-    orb $PREFIX_BYTE, %al
-    movb %al, %dh
-prefix_done:   // in: SI the rest, DH its prefix byte or 0
+prefix_found:   // in: DI past the prefix's characters, SI past them in the text
+    movb (%di), %dh
+    leaw 1(%di), %bx
+prefix_done:   // in: SI the rest, DH its prefix byte or 0, BX at its first group's place
+    movw (%bx), %bx
     movw %si, %di
     xorb %al, %al
-    movw $0xFFFF, %cx
+    decw %cx                    // CX = FFFFh: the zero lies within
     repne scasb
     movw %di, %ax
     subw %si, %ax
     decw %ax
     movb %al, %dl               // DX: the group wanted, prefix above length
-    movw $expression_key_table, %bx
-group_next:   // in: BX a group's header or the table's end; DX the group wanted, SI the rest
+    xorw %cx, %cx
+group_next:   // in: BX a group's header or the table's end; DX the group wanted, SI the rest, CH = 0
     movw (%bx), %ax             // AL the names' length, AH their prefix byte
-    cmpb $EXPRESSION_KEY_TABLE_END, %al
-    je not_found
+    cmpw %dx, %ax
+    jae group_reached
+    movb 2(%bx), %cl
+    addw %cx, %bx
+    addw $GROUP_HEADER_SIZE, %bx
+    jmp group_next
+group_reached:   // in: AX the first group at or above the one wanted
+    jne not_found               // the end (FFh and an end byte) lies above every group
     // A stored name must end within 16 bytes; anything else is a damaged table.
     cmpb $EXPRESSION_TEXT_LIMIT, %al
     jae table_damaged
     movb 2(%bx), %cl
-    xorb %ch, %ch
     addw $GROUP_HEADER_SIZE, %bx
-    cmpw %dx, %ax
-    ja not_found
-    je group_search
-    addw %cx, %bx
-    jmp group_next
-group_search:   // in: BX the group's first name, CX the bytes of its names, AL their length
     movw %bx, %bp
-    addw %cx, %bx
-    movb %al, %cl
+    addw %cx, %bx               // BX: the group's end
+    movb %al, %cl               // CX: the names' length
 name_next:   // in: BP a name (or the group's end, BX), CX the length, SI the rest of the text
     cmpw %bx, %bp
-    jae group_next
+    jae not_found
+    movb (%bp), %al
+    cmpb (%si), %al
+    jne name_passed
     movw %bp, %di
     pushw %si
     pushw %cx
-    xorb %ch, %ch               // ZF set: a name of no characters matches at once
     repe cmpsb
     popw %cx
     popw %si
     je name_found
+name_passed:   // in: BP the name passed
     addw %cx, %bp
     incw %bp
     jmp name_next

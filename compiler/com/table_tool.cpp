@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/data_file.hpp"
@@ -165,27 +166,90 @@ std::string bytes(const uint8_t* data, size_t count)
 
 std::string bytes(const std::vector<uint8_t>& data) { return bytes(data.data(), data.size()); }
 
+// ---- the prefixes, with where their groups start ---------------------------
+
+// The expression key table's first group a name can be in: the groups
+// ascend, so a walk from there meets every group that the model's walk
+// from the table's start would not pass over.
+unsigned first_group(unsigned prefix)
+{
+    size_t at = 0;
+    while (expression_key_table[at] != expression_key_table_end) {
+        if (expression_key_table[at] >= expression_text_limit) refuse("a stored name runs 16 bytes");
+        if (expression_key_table[at + 1] >= prefix) break;
+        at += detail::group_header_size + expression_key_table[at + 2];
+    }
+    return unsigned(at);
+}
+
+// Each prefix of name_prefixes, in its order: its length, its characters,
+// the prefix byte that stands for it, its first group; then a 0 and the
+// first group of the names without a prefix.
+std::string prefixes()
+{
+    std::string out;
+    for (unsigned offset = 0; offset < sizeof name_prefixes - 1;) {
+        const char* part = name_prefixes + offset;
+        const unsigned length = unsigned(std::strlen(part)), prefix = prefix_byte | offset;
+        out += bytes(std::vector<uint8_t>{uint8_t(length)}) + bytes(reinterpret_cast<const uint8_t*>(part), length) +
+               bytes(std::vector<uint8_t>{uint8_t(prefix)}) + "    .word expression_key_table + " +
+               std::to_string(first_group(prefix)) + "\n";
+        offset += length + 1;
+    }
+    return out + "    .byte 0\n    .word expression_key_table + " + std::to_string(first_group(0)) + "\n";
+}
+
+
 // A table in a section of its own, so the map shows its size.
-std::string table(const char* name, const std::string& body)
+std::string table(const char* name, const std::string& body, const char* section = ".rodata.")
 {
-    return std::string("\n    .section .rodata.") + name + ", \"a\"\n    .globl " + name + "\n" + name + ":\n" + body;
+    return std::string("\n    .section ") + section + name + ", \"a\"\n    .globl " + name + "\n" + name + ":\n" + body;
 }
 
-// A "$"-terminated text, "$" included.
-std::string dollar_text(const char* name, const char* text)
+// A "$"-terminated text without its "$".
+std::string dollar(const char* text) { return std::string(text, std::strchr(text, '$')); }
+
+// The driver's texts, each "$"-terminated; one that is the end of another
+// is no copy but a label inside that one.
+std::string dollar_texts(const std::vector<std::pair<const char*, const char*>>& texts)
 {
-    size_t n = std::strchr(text, '$') - text + 1;
-    return table(name, bytes(reinterpret_cast<const uint8_t*>(text), n));
+    std::string out;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string t = dollar(texts[i].second);
+        size_t host = texts.size();
+        for (size_t j = 0; j < texts.size() && host == texts.size(); ++j) {
+            const std::string u = dollar(texts[j].second);
+            if (j != i && u.size() > t.size() && u.compare(u.size() - t.size(), t.size(), t) == 0) host = j;
+        }
+        if (host == texts.size()) {
+            std::vector<uint8_t> b(t.begin(), t.end());
+            b.push_back('$');
+            out += table(texts[i].first, bytes(b));
+        } else {
+            out += std::string("\n    .globl ") + texts[i].first + "\n    .set " + texts[i].first + ", " +
+                   texts[host].first + " + " + std::to_string(dollar(texts[host].second).size() - t.size()) + "\n";
+        }
+    }
+    return out;
 }
 
-// Each entry: its form byte, then the message line(s) and "$".
+// Each entry: its form byte, then the message line(s) and "$"; a closing
+// CR LF is left out and stands as form_line_end in the form byte.
+constexpr uint8_t form_line_end = 0x80;
+
 std::string catalogue()
 {
     std::vector<uint8_t> out;
     for (uint8_t e = 0; e < message_count; ++e) {
-        out.push_back(message_form(e));
-        const char* text = message_text(e);
-        for (const char* c = text; *c != '$'; ++c) out.push_back(uint8_t(*c));
+        std::string text = dollar(message_text(e));
+        uint8_t form = message_form(e);
+        if (form & form_line_end) refuse("a report form uses the bit that stands for a closing CR LF");
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
+            text.resize(text.size() - 2);
+            form |= form_line_end;
+        }
+        out.push_back(form);
+        out.insert(out.end(), text.begin(), text.end());
         out.push_back('$');
     }
     return table("catalogue", bytes(out));
@@ -212,7 +276,7 @@ std::string layout()
     equ("KIND_BRACE", char_special | char_name | kind_brace);
     equ("BLANK_KEY", character_key_word(' '));
     // The byte that counts a line, as the comment skip compares it.
-    std::vector<uint8_t> classes = character_table();
+    const std::vector<uint8_t> classes = character_table();
     unsigned line_feeds = 0;
     for (unsigned b = 0; b < 256; ++b)
         if (classes[b] == (char_special | kind_line_feed)) {
@@ -220,6 +284,14 @@ std::string layout()
             ++line_feeds;
         }
     if (line_feeds != 1) refuse("not exactly one byte counts a line");
+    unsigned odd_high = 0;
+    for (unsigned b = 128; b < 256; ++b) {
+        if (classes[b] == 0) continue;
+        equ("HIGH_CHARACTER", b);
+        equ("HIGH_CLASS", classes[b]);
+        ++odd_high;
+    }
+    if (odd_high != 1) refuse("the high half of the character table is not zero but for one byte");
     // the vocabulary
     equ("DIRECTIVE_BREAK", directive_break);
     equ("DIRECTIVE_ON", directive_on);
@@ -260,6 +332,7 @@ std::string layout()
     equ("FORM_LINE", report_form::line);
     equ("FORM_OFFSET", report_form::offset);
     equ("FORM_CANCELLED", report_form::cancelled);
+    equ("FORM_LINE_END", form_line_end);
     // the driver
     equ("SOURCE_PROMPT_ROOM", source_prompt_room);
     equ("TAIL_ROOM", tail_room);
@@ -276,32 +349,39 @@ std::string layout()
 std::string tables()
 {
     std::string out = "    .code16\n    .arch i8086\n";
-    out += table("character_table", bytes(character_table()));
-    out += table("expression_key_table", bytes(expression_key_table.data(), expression_key_table.size()));
-    // The prefixes, each ended by a zero, and one more zero after the last.
-    std::vector<uint8_t> prefixes(name_prefixes, name_prefixes + sizeof name_prefixes);
-    prefixes.push_back(0);
-    out += table("name_prefixes", bytes(prefixes));
+    // The low half only: the high half is the same for every byte but one,
+    // so COMPILER.COM keeps it as zeroed memory behind the low half and
+    // sets that one entry at its start (HIGH_CHARACTER, HIGH_CLASS).
+    std::vector<uint8_t> classes = character_table();
+    out += table("character_table", bytes(classes.data(), 128), ".rodata_last.");
+    // The packed table as the core has it, and one more end byte: a walk
+    // that reads the end as a group header's word finds a group above any.
+    std::vector<uint8_t> keys(expression_key_table.begin(), expression_key_table.end());
+    keys.push_back(expression_key_table_end);
+    out += table("expression_key_table", bytes(keys));
+    out += table("prefix_table", prefixes());
     out += table("key_scans", bytes(key_scans()));
     out += table("irregular_ascii", bytes(irregular_ascii()));
     out += catalogue();
     out += table("file_error_reports", bytes(file_error_reports, sizeof file_error_reports));
     out += table("source_extension", bytes(reinterpret_cast<const uint8_t*>(source_extension), sizeof source_extension));
     out += table("data_extension", bytes(reinterpret_cast<const uint8_t*>(data_extension), sizeof data_extension));
-    out += dollar_text("text_line_break", text_line_break);
-    out += dollar_text("text_occurred_on_line", text_occurred_on_line);
-    out += dollar_text("text_compile_cancelled", text_compile_cancelled);
-    out += dollar_text("text_banner", text_banner);
-    out += dollar_text("text_source_prompt", text_source_prompt);
-    out += dollar_text("text_data_prompt_start", text_data_prompt_start);
-    out += dollar_text("text_data_prompt_end", text_data_prompt_end);
-    out += dollar_text("text_overwrite_warning", text_overwrite_warning);
-    out += dollar_text("text_compiling", text_compiling);
-    out += dollar_text("text_lines_read", text_lines_read);
-    out += dollar_text("text_macros_defined", text_macros_defined);
-    out += dollar_text("text_errors_occurred", text_errors_occurred);
-    out += dollar_text("text_prompt_echo", text_prompt_echo);
-    out += dollar_text("text_data_prompt_echo", text_data_prompt_echo);
+    out += dollar_texts({
+        {"text_line_break", text_line_break},
+        {"text_occurred_on_line", text_occurred_on_line},
+        {"text_compile_cancelled", text_compile_cancelled},
+        {"text_banner", text_banner},
+        {"text_source_prompt", text_source_prompt},
+        {"text_data_prompt_start", text_data_prompt_start},
+        {"text_data_prompt_end", text_data_prompt_end},
+        {"text_overwrite_warning", text_overwrite_warning},
+        {"text_compiling", text_compiling},
+        {"text_lines_read", text_lines_read},
+        {"text_macros_defined", text_macros_defined},
+        {"text_errors_occurred", text_errors_occurred},
+        {"text_prompt_echo", text_prompt_echo},
+        {"text_data_prompt_echo", text_data_prompt_echo},
+    });
     return out;
 }
 

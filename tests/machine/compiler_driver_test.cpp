@@ -423,4 +423,38 @@ TEST(CompilerDosFigures, InstructionsPerSourceByte)
     EXPECT_LE(per_byte, 26.52);
 }
 
+// A source as people write them: 40 short macros on the function keys, a
+// comment each, commands and words with {NAMES} between them.
+std::string forty_macros()
+{
+    const char* shifts[] = {"", "SHIFT", "CTRL", "ALT"};
+    const char* words[] = {"dir /w", "copy a:*.* b:", "cd \\work", "type readme.txt", "edit autoexec.bat",
+                           "format a: /s", "del *.bak", "print report.doc", "set path=c:\\dos", "Dear Sir,"};
+    const char* names[] = {"{ENTER}", "{TAB}", "{ESC}", "{HOME}", "{END}", "{CURSOR LEFT}", "{alt f}", "{Ctrl_C}",
+                           "{DOWNARROW}", "{F3}", "{BACKSPACE}", "{PGDN}"};
+    std::string source = "{BREAK}={OFF}\r\n{MACROTOGGLE}={ALTM}\r\n\r\n";
+    for (int i = 0; i < 40; ++i) {
+        source += std::string("{KEY}={") + shifts[i / 10] + "F" + std::to_string(i % 10 + 1) + "}   macro " +
+                  std::to_string(i + 1) + ": " + words[i % 10] + "\r\n{START}";
+        for (int k = 0; k < 3 + i % 4; ++k)
+            source += std::string(words[(i + k) % 10]) + names[(i * 3 + k) % 12] + (k % 2 ? " " : "");
+        source += "{STOP}\r\n\r\n";
+    }
+    return source;
+}
+
+TEST(CompilerDosFigures, InstructionsPerSourceByteOfFortyMacros)
+{
+    const std::string source = forty_macros();
+    machine::Scenario s = scenario(source, false);
+    machine::Outcome out = machine::run(s);
+    ASSERT_EQ(out.exit_code, 0) << out.console;
+    ASSERT_NE(out.console.find("40 macro(s) defined."), std::string::npos) << out.console;
+    uint64_t fixed = machine::run(scenario("{BREAK}={ON}{KEY}{F1}{START}a{STOP}", false)).instructions;
+    const double per_byte = double(out.instructions - fixed) / double(source.size());
+    std::printf("COMPILER.COM: %zu source bytes of 40 macros with names, %.1f instructions per source byte\n",
+                source.size(), per_byte);
+    EXPECT_LE(per_byte, 35.0);
+}
+
 }  // namespace
