@@ -1,6 +1,6 @@
 // The 8086 audit: every instruction run inside MACRO.COM's image (resident
-// copies too, until DOS takes the memory back) or KEYQUILL.EXE's installer
-// segment is decoded by the strict 8086 decoder, and one the first
+// copies too, until DOS takes the memory back), COMPILER.COM's or
+// KEYQUILL.EXE's installer segment is decoded by the strict 8086 decoder, and one the first
 // processors lack fails the running test, naming image, offset and bytes.
 // Each address is decoded once per load, so the audit costs little more
 // than the instruction count the machine keeps anyway.
@@ -28,7 +28,7 @@ void Machine::Impl::audit_load(const std::string& path, uint16_t psp, uint32_t b
     audit_forget(linear(psp, 0), block_end);
     std::string name = base_name(path);
     if (name == "KEYQUILL.EXE") name += "'s installer segment";
-    else if (name != "MACRO.COM") return;
+    else if (name != "MACRO.COM" && name != "COMPILER.COM") return;
     audited.push_back({name, psp, begin, end, origin});
     audit_checked.resize(linear_addresses);
     for (uint32_t a = begin; a < end && a < audit_checked.size(); ++a) audit_checked[a] = false;
