@@ -3,6 +3,7 @@
 // it leaves on disk; DOS 1.x; a data file that is the source by another
 // spelling; and the instructions it spends per source byte.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include "machine.hpp"
@@ -441,6 +442,48 @@ std::string forty_macros()
         source += "{STOP}\r\n\r\n";
     }
     return source;
+}
+
+// The deepest COMPILER.COM's stack goes below the top DOS gives it, over
+// runs that take its deepest paths: reports of every form, a file error,
+// the prompts, a failed final write whose delete fails too.
+TEST(CompilerDosFigures, DeepestStack)
+{
+    struct StackRun {
+        std::string source, tail, input;
+        std::vector<Fault> faults;
+    };
+    const std::string errors = "{BREAK}={ON}{MACROTOGGLE}{NUMERIC1}{KEY}{ALT127}{START}{XYZ}{abcdefghijklmnopq}"
+                               "{KEY}{ALT127}{START}\ta{STOP}{KEY}{F2}{START}{STOP}";
+    const std::vector<StackRun> runs = {
+        {six_lines, " EX EX", "", {}},
+        {errors, " EX EX", "", {}},
+        {long_source, " EX EX", "", {fail(0x40, 5), fail(0x41, 5)}},
+        {six_lines, " MISSING EX", "", {}},
+        {six_lines, "", "EX\r\r", {}},
+    };
+    uint16_t deepest = 0;
+    for (const StackRun& run : runs) {
+        machine::Scenario s = scenario(run.source, true);
+        s.input = run.input + "\r";
+        s.faults = run.faults;
+        machine::Machine m(s);
+        ASSERT_EQ(m.start("C:\\COMPILER.COM", run.tail), 0);
+        m.watch_stack(m.last_program_psp(), 0xFFFE);
+        const machine::Outcome out = m.run();
+        EXPECT_EQ(out.ending, machine::Ending::terminated) << run.tail;
+        deepest = std::max(deepest, m.stack_depth());
+    }
+    std::printf("COMPILER.COM: deepest stack %u bytes below the top DOS gives it\n", unsigned(deepest));
+    // DOS's own frames included; the image keeps 1 KB free below the stack.
+    EXPECT_LE(deepest, 1024u);
+}
+
+TEST(CompilerDosFigures, ImageSize)
+{
+    const size_t size = machine::image("COMPILER.COM").size();
+    std::printf("COMPILER.COM: %zu bytes\n", size);
+    EXPECT_LE(size, 4700u);
 }
 
 TEST(CompilerDosFigures, InstructionsPerSourceByteOfFortyMacros)
