@@ -10,7 +10,7 @@ if(KEYQUILL_WERROR)
 endif()
 
 # keyquill_dos_image(NAME <target> OUTPUT <file> SCRIPT <ld script>
-#                    SOURCES <files...> [INCLUDES <dirs...>] [ENTRY_OBJECTS])
+#                    SOURCES <files...> [INCLUDES <dirs...>] [NO_ENTRY])
 # Builds <file> in build/dos. The platform's entry and helpers are added
 # unless NO_ENTRY is given.
 function(keyquill_dos_image)

@@ -33,6 +33,8 @@ uint16_t read_source(uint8_t* buffer, uint16_t count)
 uint16_t write_data(const uint8_t* buffer, uint16_t count)
 {
     sys::Result r = sys::write(data_handle, buffer, count);
+    if constexpr (hosted_driver)
+        if (r.ok() && r.value < count) tell_short_write(data_name);
     return r.ok() ? r.value : transfer_failed;
 }
 
@@ -62,8 +64,12 @@ void report_file_error(uint16_t code, char* name)
 {
     uint16_t index = uint16_t(code - first_reported_dos_code);
     set_error(compilation, index < sizeof file_error_reports ? file_error_reports[index] : uint8_t(error_diskette));
-    report(compilation, name);
-    if constexpr (hosted_driver) tell_system_reason(name);
+    if constexpr (hosted_driver) {
+        report(compilation, name_in_report(name));
+        tell_system_reason(name);
+    } else {
+        report(compilation, name);
+    }
 }
 
 [[noreturn]] void file_failure(uint16_t code, char* name)
@@ -194,7 +200,10 @@ extern "C" __attribute__((externally_visible)) void program_main()
 {
     using namespace keyquill::compiler;
     Compilation& c = compilation;
-    if constexpr (hosted_driver) answer_host_options();
+    if constexpr (hosted_driver) {
+        answer_host_options();
+        hold_console_output();
+    }
     start_compilation(c, platform_seams);
     print(text_banner);
     if (sys::dos_major_version() < 2) {
@@ -206,6 +215,7 @@ extern "C" __attribute__((externally_visible)) void program_main()
         sys::exit_dos1();
     }
     obtain_names();
+    if constexpr (hosted_driver) settle_console(source_name, data_name);
     // Creating a data file that is the source file would empty the source
     // first, whichever way the two names spell it: compare what the system
     // says each name stands for, or the spellings when it cannot tell.

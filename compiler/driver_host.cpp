@@ -10,8 +10,9 @@
 #include "host/arguments.hpp"
 #include "host/created_files.hpp"
 #include "host/dos_codes.hpp"
-#include "host/file_replacement.hpp"
+#include "host/shown_name.hpp"
 #include "host/standard_handles.hpp"
+#include "host/target_resolution.hpp"
 #include "services.hpp"
 
 namespace keyquill::compiler {
@@ -40,7 +41,7 @@ void answer_host_options()
     const char* first = sys::argument(1);
     if (given.given || !first) return;
     if (!std::strcmp(first, "--help") || !std::strcmp(first, "-h")) {
-        std::printf(
+        sys::host::write_output(
             "Usage: keyquill-compiler [SOURCE [DATA]]\n"
             "Compiles a macro source file into a data file, exactly as COMPILER.COM\n"
             "does on DOS: \".SRC\" is added to a SOURCE and \".KEY\" to a DATA that holds\n"
@@ -49,13 +50,13 @@ void answer_host_options()
             "name the data file. The data file is written under a temporary name\n"
             "and takes its place only when complete: an error leaves an existing\n"
             "data file as it was.\n"
-            "Exit status: 0 without errors, 1 when any error was reported or the\n"
-            "report was lost.\n"
+            "Exit status: 0 without errors, 1 when any error was reported, 3 when the\n"
+            "data file was written but its report was lost.\n"
             "See also keyquill(1): keyquill compile, decompile, list and check.\n");
         sys::exit(0);
     }
     if (!std::strcmp(first, "--version")) {
-        std::printf("keyquill-compiler (Keyquill) 1.00\n");
+        sys::host::write_output("keyquill-compiler (Keyquill) 1.00\n");
         sys::exit(0);
     }
 }
@@ -80,12 +81,7 @@ bool take_host_names(char* source_name, char* data_name)
     return true;
 }
 
-bool names_special_file(const char* name)
-{
-    struct stat st;
-    if (::stat(name, &st) != 0) return false;
-    return (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || sys::host::names_process_file(name);
-}
+bool names_special_file(const char* name) { return sys::host::names_special_file(name); }
 
 void form_host_name(char* name, const char* text, const char* extension)
 {
@@ -103,6 +99,47 @@ void take_device_as_given(char* name, size_t length)
 }
 
 void show_prompts_on_terminal(bool on) { sys::host::console_on_input_terminal(on); }
+
+void hold_console_output() { sys::host::hold_console(); }
+
+namespace {
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+[[noreturn]] void refuse(const std::string& message)
+{
+    sys::host::drop_console();
+    std::fprintf(stderr, "%s: %s; nothing written\n", program_invocation_short_name, message.c_str());
+    sys::exit(1);
+}
+
+}  // namespace
+
+void settle_console(const char* source_name, const char* data_name)
+{
+    struct stat out, in, data, err;
+    bool out_known = ::fstat(1, &out) == 0;
+    // The report would overwrite the very source being read.
+    if (out_known && S_ISREG(out.st_mode) && ::stat(source_name, &in) == 0 && same_file(out, in))
+        refuse("standard output: is the same file as " + sys::host::shown_name(source_name));
+    // The data goes where standard output leads (/dev/stdout, or the file
+    // itself): the report goes to standard error, so that the two never
+    // share a file or pipe. A device such as a terminal or /dev/null is
+    // no file to share.
+    if (out_known && !S_ISCHR(out.st_mode) && ::stat(data_name, &data) == 0 && same_file(out, data)) {
+        if (::fstat(2, &err) == 0 && same_file(err, data))
+            refuse(sys::host::shown_name(data_name) + ": standard output and standard error both lead there");
+        sys::host::console_to_standard_error();
+    }
+    sys::host::release_console();
+}
+
+char* name_in_report(char* name)
+{
+    static std::string marked;
+    marked = sys::host::name_with_marks(name);
+    return marked.data();
+}
 
 bool warn_before_replacing()
 {
@@ -129,14 +166,23 @@ uint16_t keep_data_file(const char* data_name) { return sys::keep_created_file(d
 
 void tell_system_reason(const char* name)
 {
-    if (int e = sys::take_system_error())
-        std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, name, std::strerror(e));
+    std::string reason = sys::take_system_reason();
+    if (!reason.empty())
+        std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, sys::host::shown_name(name).c_str(),
+                     reason.c_str());
+}
+
+void tell_short_write(const char* name)
+{
+    static bool told;
+    if (!told) tell_system_reason(name);
+    told = true;
 }
 
 void tell_same_file(const char* data, const char* source)
 {
-    std::fprintf(stderr, "%s: %s: is the same file as %s; nothing written\n", program_invocation_short_name, data,
-                 source);
+    std::fprintf(stderr, "%s: %s: is the same file as %s; nothing written\n", program_invocation_short_name,
+                 sys::host::shown_name(data).c_str(), sys::host::shown_name(source).c_str());
 }
 
 void give_names(const char* source, const char* data, bool replace_without_asking)

@@ -48,6 +48,20 @@ bool names_special_file(const char* name);
 // terminal the names are typed on, when standard output goes elsewhere.
 void show_prompts_on_terminal(bool on);
 
+// From the banner on, console text for a file or pipe on standard output
+// waits until settle_console() has seen the names.
+void hold_console_output();
+
+// Once both names are known, before anything is opened: refuses the run
+// (status 1, a line on standard error, nothing written) when standard output
+// is the source file; when the data file goes where standard output leads,
+// the console goes to standard error instead (the run is refused when
+// standard error leads there too). Then what waited is written.
+void settle_console(const char* source_name, const char* data_name);
+
+// A name as a report prints it: control characters shown as "?".
+char* name_in_report(char* name);
+
 // Shows the overwrite warning where its answer is read: true when the run
 // is to wait for Enter.
 bool warn_before_replacing();
@@ -57,6 +71,10 @@ uint16_t keep_data_file(const char* data_name);
 
 // After a file report: what the system said, on standard error.
 void tell_system_reason(const char* name);
+
+// After a write of the data file that stored less (a full disk, the size
+// limit): the reason, on standard error, the first time.
+void tell_short_write(const char* name);
 
 // After the report that refuses a data file that is the source: so it says
 // on standard error, as keyquill compile does.

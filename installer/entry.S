@@ -9,8 +9,7 @@
 
     .section .entry, "ax"
     .globl installer_entry
-// DS = ES = the PSP, SS:SP = the stack segment:015Ah, CS = this segment.
-installer_entry:
+installer_entry:                // in: DS = ES = the PSP, SS:SP = the stack segment:015Ah, CS = this segment; out: does not return
     // INT 20h, which every DOS offers, wants CS at the PSP; the PSP's first
     // word is an INT 20h, so a far return to PSP:0 ends the program.
     pushw %ds
@@ -30,8 +29,7 @@ installer_entry:
     dos_print_string $wrong_version_text
     lretw
 
-// DS = CS, DF clear; PSP:0 on the stack (unused from here on).
-dos_2_or_later:
+dos_2_or_later:                 // in: DS = CS, DF clear; out: does not return; stack: PSP:0 (unused from here on)
     dos_print_string $first_prompt
     call wait_for_enter
     dos_print_string $second_prompt
@@ -42,8 +40,7 @@ dos_2_or_later:
     dos_terminate 0
 
     .section .text.wait_for_enter, "ax"
-// No registers in; AX changes. Every key but Enter (CR) is read and dropped.
-wait_for_enter:
+wait_for_enter:                 // in: nothing; out: AL the CR; uses: AX (every key but Enter is read and dropped)
     dos_read_key
     cmpb $0x0D, %al
     jne wait_for_enter

@@ -11,19 +11,16 @@
 
     .section .text.failure_report, "ax"
     .globl report_disk_full, report_failure
-// No registers in; does not return.
-report_disk_full:
+report_disk_full:               // in: nothing; out: does not return
     movw $disk_full_text, %dx
     jmp report_text
 
-// AX = the DOS code, DI = the file's record (its name first), DF clear;
-// does not return.
-report_failure:
+report_failure:                 // in: AX the DOS code, DI the file's record (its name first), DF clear; out: does not return
     movw $disk_error_text, %dx
     cmpw $too_many_open_files, %ax
     jne text_chosen
     movw $too_many_files_text, %dx
-text_chosen:                    // AX: the DOS code, DX: its text unless access was denied
+text_chosen:                    // in: AX the DOS code, DX its text unless access was denied
     cmpw $access_denied, %ax
     jne report_text
     dos_print_string $access_denied_text
@@ -31,11 +28,10 @@ text_chosen:                    // AX: the DOS code, DX: its text unless access 
     pushw %ds
     popw %es
     print_quoted_name name_printed, name_printed
-name_printed:
+name_printed:                   // in: the name printed, or nothing when it lacks its zero byte
     movw $name_end_text, %dx
 
-// DX = the failure text.
-report_text:
+report_text:                    // in: DX the failure text; out: does not return
     dos_print_string
     dos_print_string $cancelled_text
     dos_terminate 1

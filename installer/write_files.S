@@ -9,17 +9,14 @@
 
     .section .text.write_carried_files, "ax"
     .globl write_carried_files
-// DS = CS -> returns after the last file; AX, BX, CX, DX, SI, DI change.
-write_carried_files:
+write_carried_files:            // in: DS = CS, DF clear; out: returns after the last file (a failure does not return); uses: AX BX CX DX SI DI
     movw $file_records, %di
     movw $carried_pieces, %si
-// DI = the file's record, SI = its first piece.
-next_file:
+next_file:                      // in: DI the file's record, SI its first piece
     dos_create %di, 0
     jc failed
     xchgw %ax, %bx
-// BX = the handle, DI = the record, SI = the next piece of this file.
-next_piece:
+next_piece:                     // in: BX the handle, DI the record, SI the next piece of this file
     movw piece_length(%si), %cx
     pushw %ds
     ldsw piece_offset(%si), %dx
@@ -42,9 +39,7 @@ next_piece:
     jne next_file
     ret
 
-// DI = the file's record.
-short_write:
+short_write:                    // in: DI the file's record; out: does not return
     jmp report_disk_full
-// AX = the DOS code, DI = the file's record.
-failed:
+failed:                         // in: AX the DOS code, DI the file's record; out: does not return
     jmp report_failure

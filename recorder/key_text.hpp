@@ -1,6 +1,6 @@
-// The vocabulary read backwards for the recorder's writer: what stands for a
-// recorded key word in a macro body, from the compiler's own tables.
-// Freestanding: RECORD.COM holds it.
+// What stands for a recorded key word in a macro body, for the recorder's
+// writer: the compiler's one naming (compiler/key_names.hpp) in the forms
+// the writer takes. Freestanding: RECORD.COM holds it.
 #pragma once
 #include <cstdint>
 #include "common/key_word.hpp"

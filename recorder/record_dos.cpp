@@ -1,5 +1,4 @@
 // RECORD.COM as one translation unit, compiled whole like COMPILER.COM.
-#include "compiler/vocabulary.cpp"
 #include "compiler/driver_command_tail.cpp"
 #include "recorder/key_text.cpp"
 #include "recorder/source_writer.cpp"

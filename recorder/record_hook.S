@@ -12,7 +12,7 @@
     .arch i8086
     .section .text.record_hook, "ax"
     .globl record_hook
-record_hook:                    // AH the function; the caller's frame on the stack
+record_hook:                    // in: AH the function; stack: the caller's frame
     sti
     cmpb $MODE_DETACHED, %cs:hook_mode
     je pass_through
@@ -20,17 +20,17 @@ record_hook:                    // AH the function; the caller's frame on the st
     jz watched
     cmpb %ah, %cs:hook_extended // 10h with /E; 0 matches no function here
     je watched
-pass_through:                   // everything as the caller passed it
+pass_through:                   // in: everything as the caller passed it; stack: the caller's frame
     ljmpw *%cs:hook_previous
 
-watched:                        // AH 0 or 10h
+watched:                        // in: AH 0 or 10h; stack: the caller's frame
     pushw %ds
     pushw %bx
     pushw %cx
     pushw %cs
     popw %ds
     movb %ah, %cl
-next_key:                       // CL the function; DS = CS; stack: CX BX DS, frame
+next_key:                       // in: CL the function, DS = CS; stack: CX BX DS, the caller's frame
     movb %cl, %ah
     // Its IRET comes back with interrupts off (the handler enables them to
     // wait), so that no read from an interrupt is served between this key
@@ -50,19 +50,19 @@ next_key:                       // CL the function; DS = CS; stack: CX BX DS, fr
     je keypad_enter
     cmpb $0x0A, %al
     jne as_function_0
-keypad_enter:                   // AX: the keypad's Enter or Ctrl-Enter, its scan code still to set
+keypad_enter:                   // in: AX the keypad's Enter or Ctrl-Enter, its scan code still to set, BX the key word as read; stack: as at next_key
     movb $0x1C, %ah
     jmp as_function_0
-grey_key:                       // AX: a 10h key word whose scan code is not E0h
+grey_key:                       // in: AX a 10h key word whose scan code is not E0h, BX the same; stack: as at next_key
     testb %ah, %ah
     jz as_function_0            // the character E0h itself
     cmpb $0xE0, %al
     je grey_ascii
     cmpb $0xF0, %al
     jne as_function_0
-grey_ascii:                     // AL: E0h or F0h, which function 0 gives as 00h
+grey_ascii:                     // in: AL E0h or F0h, which function 0 gives as 00h, BX the key word as read; stack: as at next_key
     movb $0, %al
-as_function_0:                  // AX the key word to look at, BX the one the caller gets
+as_function_0:                  // in: AX the key word to look at, BX the one the caller gets; stack: as at next_key
     cli                         // also after a handler that returns with them on
     cmpw hook_learn_key, %ax
     je learn_key
@@ -70,18 +70,18 @@ as_function_0:                  // AX the key word to look at, BX the one the ca
     je record
     cmpb $MODE_NAMING, hook_mode
     je name_macro
-deliver:                        // BX the key word; stack: CX BX DS, frame; IF either way, the frame's comes back
+deliver:                        // in: BX the key word; out: AX the key word, IF the frame's; stack: CX BX DS, the caller's frame
     movw %bx, %ax
     popw %cx
     popw %bx
     popw %ds
     iretw
 
-record:                         // AX kept, BX delivered; stack as at next_key; IF clear
+record:                         // in: AX the word to keep, BX the one delivered, IF clear; stack: as at next_key
     testw %ax, %ax              // a 0 word would end the macro in the buffer:
     jnz store_key
     decw %ax                    // FFFFh stands for it, a key with no source form
-store_key:                      // AX: the word to keep, never 0
+store_key:                      // in: AX the word to keep (never 0), BX the one delivered; stack: as at next_key
     pushw %di
     movw hook_buffer_at, %di
     movw %ax, (%di)
@@ -99,11 +99,11 @@ store_key:                      // AX: the word to keep, never 0
     movw %cx, %bx               // the frame's CX comes back at deliver
     jmp deliver
 
-name_macro:                     // AX the key after the learn key, never delivered; stack as at next_key; IF clear
+name_macro:                     // in: AX the key after the learn key (never delivered), IF clear; stack: as at next_key
     pushw %di                   // one of the keys a source can name a macro with
     movw $hook_macro_keys, %di
     movw hook_macro_key_count, %bx
-next_macro_key:                 // DI: the next listed key, BX: how many are left after it; DI pushed
+next_macro_key:                 // in: AX the key, DI the next listed key, BX how many are left after it; stack: DI, then as at next_key
     decw %bx
     js not_a_macro_key
     cmpw (%di), %ax
@@ -111,10 +111,10 @@ next_macro_key:                 // DI: the next listed key, BX: how many are lef
     incw %di
     incw %di
     jmp next_macro_key
-not_a_macro_key:                // DI pushed
+not_a_macro_key:                // in: nothing; stack: DI, then as at next_key
     popw %di
     jmp name_refused
-macro_named:                    // AX: the macro's key; DI pushed
+macro_named:                    // in: AX the macro's key; stack: DI, then as at next_key
     movw hook_buffer_at, %di
     movw %di, hook_macro_start
     movw %ax, (%di)
@@ -124,12 +124,12 @@ macro_named:                    // AX: the macro's key; DI pushed
     popw %di
     movb $MODE_RECORDING, hook_mode
     jmp next_key
-name_refused:                   // stack as at next_key; IF clear
+name_refused:                   // in: IF clear; stack: as at next_key
     movw $LOW_TONE, %bx         // refused: waited past
     call tone
     jmp next_key
 
-learn_key:                      // stack as at next_key; IF clear; never delivered, the read waits for the next key
+learn_key:                      // in: IF clear; the learn key is never delivered, the read waits for the next key; stack: as at next_key
     movb hook_mode, %al
     cmpb $MODE_NAMING, %al
     je learning_cancelled
@@ -146,15 +146,15 @@ learn_key:                      // stack as at next_key; IF clear; never deliver
     movw $HIGH_TONE, %bx
     call tone
     jmp next_key
-buffer_full:                    // stack as at next_key; IF clear
+buffer_full:                    // in: IF clear; stack: as at next_key
     movb $MODE_FULL, hook_mode
-no_new_macro:                   // full: no new macro starts
+no_new_macro:                   // in: IF clear; the buffer full, no new macro starts; stack: as at next_key
     movw $LOW_TONE, %bx
     call tone
     jmp next_key
-macro_ended:                    // recording: the macro ends
+macro_ended:                    // in: IF clear; recording: the macro ends; stack: as at next_key
     call close_macro
-learning_cancelled:             // or, while naming, the learning is cancelled
+learning_cancelled:             // in: IF clear; or, while naming, the learning is cancelled; stack: as at next_key
     movb $MODE_IDLE, hook_mode
     movw $HIGH_TONE, %bx
     call tone
@@ -165,7 +165,7 @@ learning_cancelled:             // or, while naming, the learning is cancelled
 
     // The calls below take the caller's stack no deeper than the read
     // through the previous handler: a return address each, no pushes.
-close_macro:                    // DS = CS; IF clear; AX, BX change. An empty macro is dropped.
+close_macro:                    // in: DS = CS, IF clear; out: an empty macro dropped, else closed by its 0 word; uses: AX BX
     movw hook_buffer_at, %bx
     movw hook_macro_start, %ax
     incw %ax
@@ -174,16 +174,16 @@ close_macro:                    // DS = CS; IF clear; AX, BX change. An empty ma
     jne macro_kept
     movw hook_macro_start, %bx
     jmp buffer_at_set
-macro_kept:                     // BX: past the macro's last key word
+macro_kept:                     // in: BX past the macro's last key word; stack: the return address
     movw $0, (%bx)
     incw %bx
     incw %bx
-buffer_at_set:                  // BX: where the next macro begins
+buffer_at_set:                  // in: BX where the next macro begins; stack: the return address
     movw %bx, hook_buffer_at
     ret
 
     // The speaker through the timer's channel 2, for a pause's length.
-tone:                           // BX the divisor; DS = CS; AX, BX change, CX kept
+tone:                           // in: BX the divisor, DS = CS; uses: AX BX
     movb $TIMER_CHANNEL_2_SQUARE_WAVE, %al
     outb %al, $TIMER_COMMAND_PORT
     movb %bl, %al
@@ -193,20 +193,20 @@ tone:                           // BX the divisor; DS = CS; AX, BX change, CX ke
     inb $SPEAKER_PORT, %al
     orb $SPEAKER_ON_BITS, %al
     outb %al, $SPEAKER_PORT
-silence:                        // the pause alone, the speaker off; DS = CS; AX, BX change, CX kept
+silence:                        // in: DS = CS; out: the pause alone, the speaker off; uses: AX BX
     sti                         // for the tick count
     movw $BIOS_DATA_SEGMENT, %ax
     movw %ax, %ds
     movb BIOS_TICKS, %ah        // the tick count's low byte
     xorw %bx, %bx               // about two ticks; 65,536 looks where no timer runs
-pause_tick:                     // DS: 40h; AH: the starting tick's low byte, BX: looks left
+pause_tick:                     // in: DS 40h, AH the starting tick's low byte, BX looks left; stack: the return address
     movb BIOS_TICKS, %al
     subb %ah, %al
     cmpb $2, %al
     jae pause_over
     decw %bx
     jnz pause_tick
-pause_over:                     // DS: 40h; the speaker still on
+pause_over:                     // in: DS 40h, the speaker still on; stack: the return address
     movw %cs, %ax
     movw %ax, %ds
     inb $SPEAKER_PORT, %al
@@ -214,7 +214,7 @@ pause_over:                     // DS: 40h; the speaker still on
     outb %al, $SPEAKER_PORT
     ret
     .globl record_hook_end
-record_hook_end:
+record_hook_end:                // in: not entered: the end of the hook's code
 
     .section .data.record_hook, "aw"
     .globl hook_previous, hook_learn_key, hook_extended, hook_mode, hook_buffer_at, hook_macro_start

@@ -14,7 +14,7 @@
     // From the entry: a stack of RECORD's own inside the image, so that
     // the memory block can shrink to the image before the program runs.
     .globl program_main
-program_main:
+program_main:                   // in: DS = ES = SS = CS, the image's .bss zeroed; out: does not return
     cli
     movl $record_stack_top, %esp
     sti
@@ -25,7 +25,7 @@ program_main:
     // or DOS's error code. DOS 2 keeps nothing but CS:IP across 4B00h, so
     // the stack is set afresh from a saved ESP.
     .globl run_child
-run_child:
+run_child:                      // in: EAX the program's name, EDX the execute block (regparm 3); out: EAX 0, or DOS's error code; uses: ECX EDX
     pushl %ebx
     pushl %esi
     pushl %edi
@@ -42,9 +42,10 @@ run_child:
     movw %bx, %es
     sti
     cld
-    jc 1f
+    jc child_ended
     xorw %ax, %ax
-1:  movzwl %ax, %eax
+child_ended:                    // in: CF clear and AX 0 after a run, else AX DOS's error code; stack: EBP EDI ESI EBX, the return address
+    movzwl %ax, %eax
     popl %ebp
     popl %edi
     popl %esi
@@ -54,7 +55,7 @@ run_child:
     .section .text.install_hook, "ax"
     // The INT 16h vector to the hook, the old one kept as its previous handler.
     .globl install_hook
-install_hook:
+install_hook:                   // in: DS = CS (C++); out: INT 16h to the hook; uses: AX
     pushw %ds
     xorw %ax, %ax
     cli
@@ -68,7 +69,7 @@ install_hook:
     // again; 0 when a program installed itself above the hook and stays
     // there: the hook then passes every request on.
     .globl remove_hook
-remove_hook:
+remove_hook:                    // in: DS = CS (C++); out: AL as above; uses: AX DX
     pushw %ds
     xorw %ax, %ax
     movw %ax, %ds
@@ -85,7 +86,7 @@ hook_left_in_place:             // in: AL 1 when the vector holds the previous h
 
     // INT 23h and 24h to RECORD's own handlers.
     .globl install_own_handlers
-install_own_handlers:
+install_own_handlers:           // in: DS = CS (C++); out: INT 23h and 24h to RECORD's own; uses: AX
     pushw %ds
     xorw %ax, %ax
     cli
@@ -97,19 +98,20 @@ install_own_handlers:
     retl
 
     .section .text.own_handlers, "ax"
-ignore_ctrl_c:                  // INT 23h: the recording in memory outlives Ctrl-C; DOS goes on
+ignore_ctrl_c:                  // in: any registers; out: the recording in memory outlives Ctrl-C, DOS goes on; stack: DOS's frame
     iretw
 
     // INT 24h: AH bit 3 set when DOS allows the answer fail (3.1 and
     // later). DOS 2 and 3.0 offer no fail: the answer is ignore, and the
     // flag tells the writer that the request did not do its work.
-critical_error:                 // AH, DI as DOS passes them; DOS's frame above ours
+critical_error:                 // in: AH and DI as DOS passes them; out: AL the answer; stack: DOS's frame
     movb $1, %cs:critical_seen
     movb $3, %al
     testb $0x08, %ah
-    jnz 1f
+    jnz answer_chosen
     movb $0, %al
-1:  iretw
+answer_chosen:                  // in: AL the answer; stack: DOS's frame
+    iretw
 
     .section .data.record_process, "aw"
     .globl critical_seen

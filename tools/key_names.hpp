@@ -1,5 +1,5 @@
-// The vocabulary read backwards: the source text that yields a key word,
-// from the same tables the compiler reads forwards.
+// The source text that yields a key word: the compiler's one naming
+// (compiler/key_names.hpp) with braces, as strings.
 #pragma once
 #include <string>
 #include "common/key_word.hpp"

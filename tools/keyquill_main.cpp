@@ -2,7 +2,8 @@
 // COMPILER.COM; decompile, list and check read data files ("-" reads
 // standard input). Usage and file messages go to standard error, prefixed
 // with the program's name; exit status 0 on success, 1 after a compile or
-// data-file error or lost output, 2 on misuse.
+// data-file error or lost output, 2 on misuse, 3 when a compile wrote its
+// data file but its report was lost.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "compiler/driver_host.hpp"
 #include "host/arguments.hpp"
 #include "host/file_replacement.hpp"
+#include "host/shown_name.hpp"
 #include "host/standard_handles.hpp"
 #include "services.hpp"
 #include "tools/data_file_view.hpp"
@@ -53,7 +55,10 @@ int usage_error(const std::string& message)
 
 const char standard_stream[] = "-";
 
-std::string shown_name(const std::string& path) { return path == standard_stream ? "standard input" : path; }
+std::string shown_name(const std::string& path)
+{
+    return path == standard_stream ? "standard input" : sys::host::shown_name(path);
+}
 
 // A data file whole (standard input for "-"); false (reported) when it
 // cannot be read. `size` is the whole size, also past what is kept.
@@ -110,13 +115,29 @@ bool read_view(const std::string& path, std::vector<uint8_t>& bytes, ViewReading
     return true;
 }
 
-// Two names of one file (through links or other spellings; "-" is what
-// standard input reads); false when either does not exist.
+// The file a name stands for ("-" for what standard input reads), links
+// followed by the kernel; false when there is none.
+bool file_status(const std::string& name, struct stat& st)
+{
+    return name == standard_stream ? ::fstat(0, &st) == 0 : ::stat(name.c_str(), &st) == 0;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Two names of one file (through links or other spellings); false when
+// either does not exist.
 bool same_file(const std::string& a, const std::string& b)
 {
     struct stat sa, sb;
-    bool found = a == standard_stream ? ::fstat(0, &sa) == 0 : ::stat(a.c_str(), &sa) == 0;
-    return found && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return file_status(a, sa) && file_status(b, sb) && same_file(sa, sb);
+}
+
+// Standard output open on the regular file `input` names: what the run
+// prints there would overwrite or lengthen what it reads.
+bool output_is_file(const std::string& input)
+{
+    struct stat in, out;
+    return file_status(input, in) && S_ISREG(in.st_mode) && ::fstat(1, &out) == 0 && same_file(in, out);
 }
 
 int refuse_same_file(const std::string& output, const std::string& input)
@@ -124,18 +145,24 @@ int refuse_same_file(const std::string& output, const std::string& input)
     return complain(exit_failed, output + ": is the same file as " + input + "; nothing written");
 }
 
+int refuse_standard_output(const std::string& input)
+{
+    return refuse_same_file("standard output", shown_name(input));
+}
+
 // The source complete under a temporary name, then in OUTPUT's place.
 int write_source(const std::string& output, const std::string& source)
 {
     sys::host::Replacement file;
-    int error = sys::host::begin_replacement(output.c_str(), file);
-    if (!error) {
+    sys::host::Failure failure = sys::host::begin_replacement(output.c_str(), file);
+    if (!failure) {
+        int error;
         sys::host::write_replacement(file, source.data(), source.size(), error);
-        error = error ? error : sys::host::commit_replacement(file);
+        failure = error ? sys::host::Failure{error, ""} : sys::host::commit_replacement(file);
     }
-    if (error) {
+    if (failure) {
         sys::host::discard_replacement(file);
-        return complain(exit_failed, output + ": cannot be written: " + std::strerror(error));
+        return complain(exit_failed, sys::host::shown_name(output) + ": cannot be written: " + failure.text());
     }
     return exit_ok;
 }
@@ -149,7 +176,8 @@ int run_compile(const std::vector<std::string>& operands, const std::string&)
     for (const std::string& name : operands) {
         // An unset variable in a script, not the hidden ".KEY" it would make.
         if (name.empty()) return usage_error("compile: an empty name names no file");
-        if (name.size() >= keyquill::compiler::host_name_room - 4) return usage_error("name too long: " + name);
+        if (name.size() >= keyquill::compiler::host_name_room - 4)
+            return usage_error("name too long: " + sys::host::shown_name(name));
         if (name == standard_stream) return usage_error("compile reads and writes named files only, not '-'");
     }
     std::vector<const char*> tail_words{program};
@@ -158,7 +186,7 @@ int run_compile(const std::vector<std::string>& operands, const std::string&)
         keyquill::compiler::form_host_name(source_name.data(), operands[0].c_str(), ".SRC");
         keyquill::compiler::form_host_name(data_name.data(), operands[1].c_str(), ".KEY");
         if (same_file(source_name.c_str(), data_name.c_str()))
-            return refuse_same_file(data_name.c_str(), source_name.c_str());
+            return refuse_same_file(shown_name(data_name.c_str()), shown_name(source_name.c_str()));
         keyquill::compiler::give_names(operands[0].c_str(), operands[1].c_str(), !terminal);
     } else if (operands.size() == 1) {
         // The data-file prompt reads the source text from a command tail.
@@ -175,8 +203,8 @@ int run_decompile(const std::vector<std::string>& operands, const std::string& o
     const std::string& input = operands[0];
     bool to_file = !output.empty() && output != standard_stream;
     // Refused before anything is read or written: the output would replace its input.
-    if (to_file && same_file(input, sys::host::followed_name(output.c_str())))
-        return refuse_same_file(output, shown_name(input));
+    if (to_file && same_file(input, output)) return refuse_same_file(sys::host::shown_name(output), shown_name(input));
+    if (!to_file && output_is_file(input)) return refuse_standard_output(input);
     std::vector<uint8_t> bytes;
     ViewReading reading;
     if (!read_view(input, bytes, reading)) return exit_failed;
@@ -185,7 +213,7 @@ int run_decompile(const std::vector<std::string>& operands, const std::string& o
     if (compile_in_memory(source).data != bytes)
         return complain(exit_failed, shown_name(input) + ": internal error: the source does not compile back");
     if (!to_file) {
-        std::fwrite(source.data(), 1, source.size(), stdout);
+        sys::host::write_output(source);
         return exit_ok;
     }
     return write_source(output, source);
@@ -194,16 +222,18 @@ int run_decompile(const std::vector<std::string>& operands, const std::string& o
 int run_list(const std::vector<std::string>& operands, const std::string&)
 {
     if (operands.size() != 1) return usage_error("list takes one DATA file");
+    if (output_is_file(operands[0])) return refuse_standard_output(operands[0]);
     std::vector<uint8_t> bytes;
     ViewReading reading;
     if (!read_view(operands[0], bytes, reading)) return exit_failed;
-    std::fputs(listing_text(reading.view).c_str(), stdout);
+    sys::host::write_output(listing_text(reading.view));
     return exit_ok;
 }
 
 int run_check(const std::vector<std::string>& operands, const std::string&)
 {
     if (operands.size() != 1) return usage_error("check takes one DATA file");
+    if (output_is_file(operands[0])) return refuse_standard_output(operands[0]);
     std::vector<uint8_t> bytes;
     size_t size;
     if (!read_data(operands[0], bytes, size)) return exit_failed;
@@ -213,7 +243,7 @@ int run_check(const std::vector<std::string>& operands, const std::string&)
         ViewReading reading{{}, df::fault_name(check.fault), check.offset};
         return complain(exit_failed, shown_name(operands[0]) + ": " + refusal(reading, size));
     }
-    std::printf("%s: %u macro(s), no fault\n", shown_name(operands[0]).c_str(), unsigned(check.macro_count));
+    sys::host::write_output(shown_name(operands[0]) + ": " + std::to_string(check.macro_count) + " macro(s), no fault\n");
     return exit_ok;
 }
 
@@ -223,13 +253,16 @@ const Command commands[] = {
      "COMPILER.COM: \".SRC\" is added to a SOURCE and \".KEY\" to a DATA without a\n"
      "\".\" (not to the name of a device). DATA is written under a temporary name\n"
      "beside it and takes its place only when complete: an error or an\n"
-     "interruption leaves an existing DATA as it was. A DATA that is SOURCE is\n"
-     "refused. When standard input is a terminal, a missing name is asked for and\n"
-     "an existing DATA is replaced only after Enter, the warning shown on that\n"
-     "terminal; otherwise both names are needed and an existing DATA is replaced\n"
-     "without waiting.\n"
+     "interruption leaves an existing DATA as it was. A DATA that is SOURCE, a\n"
+     "standard output open on SOURCE, and a descriptor's name (/dev/fd/N) for a\n"
+     "regular file are refused. When DATA leads where standard output goes, the\n"
+     "report goes to standard error. When standard input is a terminal, a missing\n"
+     "name is asked for and an existing DATA is replaced only after Enter, the\n"
+     "warning shown on that terminal; otherwise both names are needed and an\n"
+     "existing DATA is replaced without waiting.\n"
      "Exit status: 0 without errors, 1 when the compiler reported any or its\n"
-     "report was lost, 2 misuse.\n",
+     "report was lost before DATA was written, 2 misuse, 3 DATA written but its\n"
+     "report lost.\n",
      run_compile},
     {"decompile", "keyquill decompile DATA [-o SOURCE]",
      "Writes a source file (to SOURCE, or to standard output) that compiles back\n"
@@ -240,9 +273,11 @@ const Command commands[] = {
      "A DATA file the compiler could not have written (one the data file check\n"
      "refuses, or one holding a key word that no expression key yields) is\n"
      "refused with the fault and its offset, and nothing is written.\n"
-     "DATA \"-\" is standard input, SOURCE \"-\" standard output. SOURCE is written\n"
-     "under a temporary name and replaces a file only when complete; a SOURCE\n"
-     "that is DATA, by any name or link, is refused.\n"
+     "DATA \"-\" is standard input, SOURCE \"-\" standard output; -o is given once.\n"
+     "SOURCE is written under a temporary name and replaces a file only when\n"
+     "complete; a SOURCE that is DATA, by any name or link, a standard output\n"
+     "open on DATA, and a descriptor's name (/dev/fd/N) for a regular file are\n"
+     "refused.\n"
      "Exit status: 0 written, 1 refused, unreadable or not written, 2 misuse.\n",
      run_decompile},
     {"list", "keyquill list DATA",
@@ -266,13 +301,15 @@ const char version_text[] = "keyquill (Keyquill) 1.00\n";
 
 void print_program_help()
 {
-    std::printf("Usage: keyquill COMMAND [ARGUMENTS]\n"
-                "Compiles, decompiles, lists and checks Keyquill macro data files (.KEY).\n\n"
-                "Commands:\n");
-    for (const Command& command : commands) std::printf("  %s\n", command.usage);
-    std::printf("\n'keyquill COMMAND --help' (or -h) describes each. keyquill-compiler is the\n"
-                "compiler alone, as on DOS. Exit status: 0 success, 1 compile or data-file\n"
-                "error or lost output, 2 usage error.\n");
+    std::string text = "Usage: keyquill COMMAND [ARGUMENTS]\n"
+                       "Compiles, decompiles, lists and checks Keyquill macro data files (.KEY).\n\n"
+                       "Commands:\n";
+    for (const Command& command : commands) text += std::string("  ") + command.usage + "\n";
+    text += "\n'keyquill COMMAND --help' (or -h) describes each. keyquill-compiler is the\n"
+            "compiler alone, as on DOS. Exit status: 0 success, 1 compile or data-file\n"
+            "error or lost output, 2 usage error, 3 data file written but its report\n"
+            "lost.\n";
+    sys::host::write_output(text);
 }
 
 int run_command(const Command& command, int argc, char** argv)
@@ -285,16 +322,17 @@ int run_command(const Command& command, int argc, char** argv)
         if (options && word == "--") {
             options = false;
         } else if (options && (word == "--help" || word == "-h")) {
-            std::printf("Usage: %s\n%s", command.usage, command.help);
+            sys::host::write_output(std::string("Usage: ") + command.usage + "\n" + command.help);
             return exit_ok;
         } else if (options && word == "--version") {
-            std::fputs(version_text, stdout);
+            sys::host::write_output(version_text);
             return exit_ok;
         } else if (options && command.run == run_decompile && word == "-o") {
             if (++i == argc || !*argv[i]) return usage_error("-o needs a SOURCE name");
+            if (!output.empty()) return usage_error("decompile writes one SOURCE: -o is given once");
             output = argv[i];
         } else if (options && word != standard_stream && word[0] == '-') {
-            return usage_error(std::string(command.name) + ": unknown option '" + word + "'");
+            return usage_error(std::string(command.name) + ": unknown option " + sys::host::quoted_word(word));
         } else {
             operands.push_back(word);
         }
@@ -311,12 +349,12 @@ int run_program(int argc, char** argv)
         return exit_ok;
     }
     if (first == "--version") {
-        std::fputs(version_text, stdout);
+        sys::host::write_output(version_text);
         return exit_ok;
     }
     for (const Command& command : commands)
         if (first == command.name) return run_command(command, argc - 2, argv + 2);
-    return usage_error("unknown command '" + first + "'");
+    return usage_error("unknown command " + sys::host::quoted_word(first));
 }
 
 }  // namespace

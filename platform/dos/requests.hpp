@@ -298,6 +298,15 @@ DOS_REQUEST bool allocate_fails(uint16_t paragraphs, uint16_t& ax)
     return failed;
 }
 
+// 48h for 65,535 paragraphs, more than DOS ever has free: it fails with BX
+// the largest block free, which is returned.
+DOS_REQUEST uint16_t largest_free_block()
+{
+    uint16_t ax, paragraphs = 0xFFFF;
+    asm volatile("movb $0x48, %%ah\n\tint $0x21" : "=a"(ax), "+b"(paragraphs) : : "cc", "memory");
+    return paragraphs;
+}
+
 // 4Ah on the program's own block, which is ES (= DS) already; after a
 // failure BX holds the most the block could grow to, so BX changes.
 DOS_REQUEST bool resize_own_block_fails(uint16_t paragraphs, uint16_t& ax)

@@ -41,7 +41,7 @@ uint16_t keep_created_file(const char* name)
     if (!c) return 0;
     // A file that could not be kept stays known, so removing it later
     // touches nothing of the target's.
-    if (int error = host::commit_replacement(c->replacement)) return host::dos_code(error, name);
+    if (host::Failure f = host::commit_replacement(c->replacement)) return host::dos_code(f, name);
     forget(c);
     return 0;
 }
@@ -55,7 +55,7 @@ Result create_file(const char* name)
         forget(old);
     }
     Created c{name, 0, true, {}};
-    if (int error = begin_replacement(name, c.replacement)) return Result{0, dos_code(error, name)};
+    if (Failure f = begin_replacement(name, c.replacement)) return Result{0, dos_code(f, name)};
     c.handle = uint16_t(c.replacement.fd);
     created.push_back(std::move(c));
     return Result{created.back().handle, 0};

@@ -8,15 +8,24 @@ namespace sys {
 
 namespace {
 
-int system_error;
+host::Failure last_failure;
 
 }  // namespace
 
 namespace host {
 
+uint16_t dos_code(const Failure& failure, const char* name)
+{
+    uint16_t code = dos_code(failure.error, name);
+    last_failure = failure;
+    return code;
+}
+
+void note_short_write(int e) { last_failure = Failure{e, ""}; }
+
 uint16_t dos_code(int e, const char* name)
 {
-    system_error = e;
+    last_failure = Failure{e, ""};
     switch (e) {
     case ENOENT:
     case ENOTDIR: {
@@ -42,11 +51,11 @@ uint16_t dos_code(int e, const char* name)
 
 }  // namespace host
 
-int take_system_error()
+std::string take_system_reason()
 {
-    int e = system_error;
-    system_error = 0;
-    return e;
+    std::string reason = last_failure ? last_failure.text() : "";
+    last_failure = host::Failure{};
+    return reason;
 }
 
 }  // namespace sys

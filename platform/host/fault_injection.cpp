@@ -15,12 +15,33 @@ struct Fault {
     Kind kind = Kind::none;
     unsigned long at = 0;  // the write it strikes, counted from 1
     size_t stored = 0;     // for a short write
+    char call[16] = "";    // a call that fails every time, and its errno
+    int call_error = 0;
 };
+
+int error_named(const char* name)
+{
+    static const struct {
+        const char* name;
+        int error;
+    } known[] = {{"eperm", EPERM}, {"eacces", EACCES}, {"eio", EIO}, {"enospc", ENOSPC}, {"enotsup", ENOTSUP}};
+    for (const auto& k : known)
+        if (!std::strcmp(name, k.name)) return k.error;
+    return 0;
+}
 
 Fault parse(const char* text)
 {
     Fault fault;
     if (!text) return fault;
+    if (const char* colon = std::strchr(text, ':'); colon && *text >= 'a' && *text <= 'z') {
+        size_t length = size_t(colon - text);
+        if (length < sizeof fault.call && (fault.call_error = error_named(colon + 1))) {
+            std::memcpy(fault.call, text, length);
+            fault.call[length] = 0;
+        }
+        return fault;
+    }
     char* rest;
     fault.at = std::strtoul(text, &rest, 10);
     if (*rest++ != ':' || !fault.at) return fault;
@@ -65,6 +86,11 @@ ssize_t write_through_faults(int fd, const void* bytes, size_t count)
     case Kind::none: break;
     }
     return ::write(fd, bytes, count);
+}
+
+int injected_error(const char* call)
+{
+    return fault.call_error && !std::strcmp(call, fault.call) ? fault.call_error : 0;
 }
 
 size_t write_all(int fd, const void* bytes, size_t count, int& error)

@@ -6,6 +6,7 @@
 #include "host/created_files.hpp"
 #include "host/fault_injection.hpp"
 #include "host/dos_codes.hpp"
+#include "host/fatal_signals.hpp"
 #include "host/standard_handles.hpp"
 
 #include <cerrno>
@@ -44,33 +45,24 @@ void print_char(char c) { out(&c, 1); }
 
 namespace {
 
-termios terminal_as_found;
-constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// A run stopped while it waits for a key gives the terminal back as found.
-void restore_terminal_and_die(int signal_number)
-{
-    ::tcsetattr(0, TCSANOW, &terminal_as_found);
-    ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
-}
-
 // One byte from standard input; a terminal gives it at once, without echo
-// and with Ctrl-C as a byte, as DOS's read without echo does.
+// and with Ctrl-C as a byte, as DOS's read without echo does. A signal that
+// ends the run meanwhile gives the terminal back as found.
 ssize_t read_raw_byte(unsigned char& c)
 {
-    if (::tcgetattr(0, &terminal_as_found) != 0) return ::read(0, &c, 1);
-    struct sigaction restoring{}, before[std::size(stopping_signals)];
-    restoring.sa_handler = restore_terminal_and_die;
-    for (size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &restoring, &before[i]);
-    termios raw = terminal_as_found;
+    termios as_found;
+    if (::tcgetattr(0, &as_found) != 0) return ::read(0, &c, 1);
+    host::note_terminal(as_found);
+    termios raw = as_found;
     raw.c_lflag &= tcflag_t(~(ICANON | ECHO | ISIG));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(0, TCSANOW, &raw);
-    ssize_t n = ::read(0, &c, 1);
-    ::tcsetattr(0, TCSANOW, &terminal_as_found);
-    for (size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &before[i], nullptr);
+    ssize_t n;
+    do n = ::read(0, &c, 1);
+    while (n < 0 && errno == EINTR);
+    ::tcsetattr(0, TCSANOW, &as_found);
+    host::forget_terminal();
     return n;
 }
 
@@ -80,13 +72,9 @@ uint8_t read_key()
 {
     unsigned char c;
     // The end of input is taken as Ctrl-C, which ends the program as DOS would.
-    if (read_raw_byte(c) != 1) {
+    if (read_raw_byte(c) != 1 || c == 3) {
         out("^C\r\n", 4);
-        std::exit(1);
-    }
-    if (c == 3) {
-        out("^C\r\n", 4);
-        std::exit(1);
+        exit(1);
     }
     return c == '\n' ? '\r' : c;
 }
@@ -97,12 +85,13 @@ void line_input(uint8_t* buffer)
     uint8_t room = buffer[0] ? buffer[0] - 1 : 0;
     uint8_t count = 0;
     std::string echo;  // as DOS shows the line: each refused character is a beep
+    host::before_reading_an_answer();
     for (;;) {
         unsigned char c;
         if (::read(0, &c, 1) != 1) {
             if (count == 0) {
                 out("^C\r\n", 4);
-                std::exit(1);
+                exit(1);
             }
             break;
         }
@@ -110,7 +99,7 @@ void line_input(uint8_t* buffer)
         if (c == 3) {
             if (!stdin_is_terminal()) out(echo.data(), echo.size());
             out("^C\r\n", 4);
-            std::exit(1);
+            exit(1);
         }
         if (count < room) {
             buffer[2 + count++] = c;
@@ -175,6 +164,7 @@ Result write(uint16_t handle, const void* buffer, uint16_t count)
     if (!host::write_created(handle, buffer, count, done, error)) done = host::write_all(handle, buffer, count, error);
     // DOS reports a full disk as a short write.
     if (error && done < count && error != ENOSPC && error != EFBIG) return Result{0, host::dos_code(error, nullptr)};
+    if (error && done < count) host::note_short_write(error);
     return Result{uint16_t(done), 0};
 }
 

@@ -20,7 +20,7 @@ default_extension:
 
     .section .early.text.command_line, "ax"
 
-skip_blanks:                    // SI: a position; DX: the CR's -> SI at the first non-blank before DX, or DX
+skip_blanks:                    // in: SI a position, DX the CR's; out: SI at the first non-blank before DX, or DX; stack: the return address
     cmpw %dx, %si
     jae skip_done
     cmpb $BLANK, (%si)
@@ -28,19 +28,19 @@ skip_blanks:                    // SI: a position; DX: the CR's -> SI at the fir
     incw %si
     jmp skip_blanks
 
-skip_word:                      // SI: a position; DX: the CR's -> SI at the first blank before DX, or DX
+skip_word:                      // in: SI a position, DX the CR's; out: SI at the first blank before DX, or DX; stack: the return address
     cmpw %dx, %si
     jae skip_done
     cmpb $BLANK, (%si)
     je skip_done
     incw %si
     jmp skip_word
-skip_done:                      // SI: where the skip stopped
+skip_done:                      // in: SI where the skip stopped; stack: the return address
     ret
 
     // SI: the first byte to move; DX: the last (the CR); DI: where the
     // first goes, left or right of SI. CX SI DI change.
-move_text:                      // SI DX DI as above; DS = ES, DF clear (set and cleared again within)
+move_text:                      // in: SI DX DI as above, DS = ES, DF clear; out: DF clear again; uses: CX SI DI
     movw %dx, %cx
     subw %si, %cx
     incw %cx
@@ -54,12 +54,12 @@ move_text:                      // SI DX DI as above; DS = ES, DF clear (set and
     rep movsb
     cld
     ret
-move_up:                        // leftwards: from the first byte on
+move_up:                        // in: SI DI CX for a leftwards move, from the first byte on; stack: the return address
     rep movsb
     ret
 
     // The CR's place from the length byte.
-cr_position:                    // -> DX; AX changes
+cr_position:                    // in: the tail's length byte; out: DX the CR's position; uses: AX
     movb PSP_TAIL_LENGTH, %al
     xorb %ah, %ah
     addw $PSP_TAIL_TEXT, %ax
@@ -70,7 +70,7 @@ cr_position:                    // -> DX; AX changes
     // second word's position, ZF set when the line lacks two words. DX:
     // the CR's position. AX CX SI DI change.
     .globl rewrite_tail
-rewrite_tail:                   // the tail as DOS left it at 80h
+rewrite_tail:                   // in: the tail as DOS left it at 80h, DS = ES, DF clear; out: BX DX and ZF as above; uses: AX CX SI DI
     movb PSP_TAIL_LENGTH, %al
     cmpb $2, %al
     jb no_two_words
@@ -108,7 +108,7 @@ rewrite_tail:                   // the tail as DOS left it at 80h
     movsw
     movw %di, %bx
     addw $4, %dx
-name_ended:                     // BX: the blank after the name; DX: the CR's position
+name_ended:                     // in: BX the blank after the name, DX the CR's position; stack: the return address
     movb $0, (%bx)
     movw %dx, %ax
     subw $PSP_TAIL_TEXT, %ax
@@ -118,13 +118,13 @@ name_ended:                     // BX: the blank after the name; DX: the CR's po
     incw %bx
     cmpw %dx, %bx
     ret
-no_two_words:                   // -> ZF set
+no_two_words:                   // in: nothing; out: ZF set; uses: CX; stack: the return address
     xorw %cx, %cx
     ret
 
     // SI: the first byte kept; DI: where it goes (at or left of SI). Moves
     // the text from SI to the CR there and lowers DX by the distance.
-close_up:                       // AX CX SI DI change
+close_up:                       // in: SI DI DX as above, DS = ES, DF clear; out: DX lowered; uses: AX CX SI DI
     movw %si, %ax
     subw %di, %ax
     call move_text
@@ -134,7 +134,7 @@ close_up:                       // AX CX SI DI change
     // BX: a word's position -> BX at the next word's, ZF set when only
     // blanks (or nothing) follow it. DX: the CR's position; SI changes.
     .globl next_word
-next_word:                      // BX as above; the tail rewritten
+next_word:                      // in: BX as above, the tail rewritten; out: BX, DX and ZF as above; uses: SI
     call cr_position
     movw %bx, %si
     call skip_word
@@ -146,20 +146,20 @@ next_word:                      // BX as above; the tail rewritten
     // BX: a word's position; AL: a switch letter in lower case -> ZF set
     // when the word starts with "/" and that letter in either case. AH changes.
     .globl is_switch
-is_switch:                      // BX AL as above
+is_switch:                      // in: BX AL as above; out: ZF the switch; uses: AH
     cmpb $'/', (%bx)
     jne switch_tested
     movb 1(%bx), %ah
     orb $0x20, %ah
     cmpb %al, %ah
-switch_tested:                  // ZF: the switch
+switch_tested:                  // in: ZF the switch; stack: the return address
     ret
 
     // BX: the program name's position. Ends the name with a zero byte and
     // builds the child command tail (length byte, text, CR) behind it;
     // BX: that length byte's position. AX CX DX SI DI change.
     .globl split_program
-split_program:                  // BX as above; the tail rewritten
+split_program:                  // in: BX as above, the tail rewritten, DS = ES, DF clear; out: BX as above; uses: AX CX DX SI DI
     call cr_position
     movw %bx, %si
     call skip_word
@@ -170,7 +170,7 @@ split_program:                  // BX as above; the tail rewritten
     movb $'\r', 2(%bx)
     incw %bx
     ret
-program_arguments:              // SI: the blank after the name
+program_arguments:              // in: SI the blank after the name, DX the CR's position; stack: the return address
     movw %si, %bx
     leaw 2(%si), %di
     call move_text              // the blanks and arguments exactly as typed, and the CR

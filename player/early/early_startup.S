@@ -14,7 +14,7 @@
     // DOS starts a .COM with CS = DS = ES = SS = its PSP. The stack moves
     // first into the kept part, just below the resident state.
     .globl _start
-_start:                         // any processor from the 8086 on; DS = ES = SS = CS
+_start:                         // in: any processor from the 8086 on, DS = ES = SS = CS; out: does not return
     cli
     movw %cs, %ax
     movw %ax, %ss
@@ -30,7 +30,7 @@ _start:                         // any processor from the 8086 on; DS = ES = SS 
     call report
     dos1_terminate              // no 4Ch before DOS 2
 
-version_ok:                     // DOS 2 or later; DS = ES = SS = the player's segment, DF clear
+version_ok:                     // in: DOS 2 or later, DS = ES = SS = the player's segment, DF clear
     movb $PLAYBACK_FUNCTIONS, STATE(PLAYBACK_MASK)
     call rewrite_tail           // BX: the second word
     jz bad_parameters
@@ -40,7 +40,7 @@ version_ok:                     // DOS 2 or later; DS = ES = SS = the player's s
     movw $(ENHANCED_PLAYBACK << 8 | ENHANCED_FUNCTIONS), STATE(ENHANCED)  // ORDER: the mask follows
     call next_word              // the word after the switch stands in for the second
     jz bad_parameters
-program_word:                   // BX: the program name's (or the resident switch's) position
+program_word:                   // in: BX the program name's (or the resident switch's) position
     movw %bx, STATE(PROGRAM_NAME)
     dos_open 0, $DATA_FILE_NAME
     jc data_file_error
@@ -63,7 +63,7 @@ program_word:                   // BX: the program name's (or the resident switc
     call is_switch
     jne execution_mode
     movb $DATA_FILE_OPTION_STAY_RESIDENT, STATE(SWITCHES)
-execution_mode:                 // the handle and size pushed; SWITCHES set
+execution_mode:                 // in: SWITCHES set; stack: the data file's handle and size
     call split_program          // BX: the child tail
     movw $STATE(EXECUTE_BLOCK), %di
     movw PSP_ENVIRONMENT, %ax
@@ -77,17 +77,17 @@ execution_mode:                 // the handle and size pushed; SWITCHES set
     popw %si                    // the size
     jmp continue_startup
 
-data_file_error:                // AX: DOS's error code; no data block is held yet
+data_file_error:                // in: AX DOS's error code, no data block held yet
     jmp load_failure
-too_big:                        // a size of 64 KB or more
+too_big:                        // in: a size of 64 KB or more
     movb $message_data_file_too_big, %al
     jmp early_failure
-invalid:                        // an even size, or 1
+invalid:                        // in: an even size, or 1
     movb $message_data_file_invalid, %al
     jmp early_failure
-bad_parameters:                 // the line lacks two words
+bad_parameters:                 // in: the line lacks two words
     movb $message_bad_parameters, %al
-early_failure:                  // AL: the message; no data block is held yet
+early_failure:                  // in: AL the message, no data block held yet
     jmp report_and_end
 
     // The texts of the messages in player/messages.def that only the

@@ -10,7 +10,7 @@
     // DOS allows no memory or exit service, so the load request comes back
     // failed and the player unloads from there.
     .globl critical_error_wrapper
-critical_error_wrapper:         // DOS's critical-error registers and frame; returns AL the answer
+critical_error_wrapper:         // in: DOS's critical-error registers; out: AL the answer; stack: DOS's frame
     cli
     movw %ax, %cs:STATE(CRITICAL_AX)
     pushfw
@@ -32,11 +32,11 @@ critical_error_wrapper:         // DOS's critical-error registers and frame; ret
     testb $0x08, %cs:STATE(CRITICAL_AX)+1
     jz no_fail_answer
     movb $3, %al                // fail: the load request returns with an error
-answer_with_bp:                 // BP pushed; AL: the answer
+answer_with_bp:                 // in: AL the answer; stack: BP, DOS's frame
     popw %bp
-answer:                         // AL: the answer for DOS
+answer:                         // in: AL the answer for DOS; stack: DOS's frame
     iretw
-no_fail_answer:                 // AL: terminate, for the player's own load on a DOS without fail; BP pushed
+no_fail_answer:                 // in: AL terminate, for the player's own load on a DOS without fail; out: does not return; stack: BP, DOS's frames (dropped)
     // DOS 2.x and 3.0 offer no fail, and terminate would end the player
     // with exit code 0: return to the player as if 4B00h had failed (which
     // DOS allows a handler; its next call above 0Ch resets DOS's state).

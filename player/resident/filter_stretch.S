@@ -22,7 +22,7 @@
     .arch i8086                 // 8086 instructions only; a conditional jump out of reach becomes two
     .section .stretch.entry, "ax"
     .globl keyboard_filter
-keyboard_filter:                // AH: the function; the caller's frame on its stack
+keyboard_filter:                // in: AH the function; stack: the caller's frame
     sti
     // ORDER: 0 or 1 ready or off, 2 playing, 4 and up detached
     cmpb $FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
@@ -34,14 +34,14 @@ keyboard_filter:                // AH: the function; the caller's frame on its s
     lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al             // ordinary typing leaves at once
     jb control_key
-as_read:                        // AX: the key for the caller; the caller's frame
+as_read:                        // in: AX the key for the caller; stack: the caller's frame
     iretw
 
-pass_through:                   // the caller's registers and frame untouched
+pass_through:                   // in: the caller's registers; stack: the caller's frame, untouched
     ljmpw *%cs:STATE(PREVIOUS_KEYBOARD)
 
 
-not_ready:                      // playing (ZF set) or detached; AH: the function
+not_ready:                      // in: AH the function, ZF set when playing (else detached); stack: the caller's frame
     ja pass_through             // detached
     movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     testb %ah, %cs:STATE(PLAYBACK_MASK)     // 0 and 1; with the switch 10h and 11h as well
@@ -49,7 +49,7 @@ not_ready:                      // playing (ZF set) or detached; AH: the functio
     pushw %bx
     jmp macro_served
 
-other_function:                 // AH: a function other than 0; the caller's frame
+other_function:                 // in: AH a function other than 0; stack: the caller's frame
     cmpb %ah, %cs:STATE(ENHANCED)   // 10h with the switch: the switch's value
     jne pass_through
     // read with 10h; a key is looked up as function 0 gives it (a grey
@@ -66,33 +66,33 @@ other_function:                 // AH: a function other than 0; the caller's fra
     testb %ah, %ah
     jz key_as_read              // the character E0h itself
     jmp changed_key
-enhanced_control_key:           // AX: the key as 10h gives it, ASCII below 1Ch; KEY_AS_READ: the same
+enhanced_control_key:           // in: AX the key as 10h gives it, ASCII below 1Ch, KEY_AS_READ the same; stack: the caller's frame
     cmpb $0xE0, %ah             // the keypad's Enter or Ctrl-Enter
     jne changed_key
     movb $0x1C, %ah
     jmp changed_key
 
-toggle:                         // DS CX BX pushed
+toggle:                         // in: nothing; stack: DS CX BX, the caller's frame
     xorb $FLAG_MACROS_OFF, %cs:STATE(STATE_FLAGS)
     popw %ds
     popw %cx
     popw %bx                    // the same read waits for the next key
-serve_again:                    // the request again, with its function
+serve_again:                    // in: the request again, with its function in REMEMBERED_FUNCTION; stack: the caller's frame
     movb %cs:STATE(REMEMBERED_FUNCTION), %ah
     jmp keyboard_filter
 
-not_found:                      // DS CX BX pushed
+not_found:                      // in: KEY_AS_READ the key for the caller; stack: DS CX BX, the caller's frame
     popw %ds
-key_back:                       // CX BX pushed; KEY_AS_READ: the key for the caller
+key_back:                       // in: KEY_AS_READ the key for the caller; stack: CX BX, the caller's frame
     popw %cx
     popw %bx
-key_as_read:                    // KEY_AS_READ: the key for the caller; the caller's frame
+key_as_read:                    // in: KEY_AS_READ the key for the caller; stack: the caller's frame
     movw %cs:STATE(KEY_AS_READ), %ax
     iretw
 
-control_key:                    // AX: the key word as function 0 gives it; the caller's frame
+control_key:                    // in: AX the key word as function 0 gives it; stack: the caller's frame
     movw %ax, %cs:STATE(KEY_AS_READ)
-changed_key:                    // AX: the key to look up; KEY_AS_READ: the key as read; the caller's frame
+changed_key:                    // in: AX the key to look up, KEY_AS_READ the key as read; stack: the caller's frame
     pushw %bx
     pushw %cx
     // A scan code whose bit is clear in the key map starts nothing and is
@@ -102,7 +102,7 @@ changed_key:                    // AX: the key to look up; KEY_AS_READ: the key 
     jz key_back
     pushw %ds
 
-look_up:                        // AX: the key to look up; DS CX BX pushed
+look_up:                        // in: AX the key to look up; stack: DS CX BX, the caller's frame
     // the player's own requests (on its own stack) get keys as read
     movw %ss, %bx
     movw %cs, %cx               // the player's own segment
@@ -115,15 +115,15 @@ look_up:                        // AX: the key to look up; DS CX BX pushed
     movw BLOCK_LENGTH-BLOCK_REGION(%bx), %cx
     shrw %cx                    // words in the declaration region
     jmp next_declaration
-pass_declaration:               // BX: a word to pass; CX: words left (not 0)
+pass_declaration:               // in: BX a word to pass, CX words left (not 0), DS the data block; stack: DS CX BX, the caller's frame
     cmpw $0, (%bx)
     leaw 2(%bx), %bx
     loopnz pass_declaration
-next_declaration:               // BX: a declaration's first word; CX: words left
+next_declaration:               // in: BX a declaration's first word, CX words left, DS the data block; stack: DS CX BX, the caller's frame
     jcxz not_found
     cmpw %ax, (%bx)             // only a declaration's first word is compared
     jne pass_declaration
-macro_start:                    // BX: the macro key word's place; DS CX BX pushed
+macro_start:                    // in: BX the macro key word's place; stack: DS CX BX, the caller's frame
     movw %cs:STATE(OPTIONS), %cx    // ORDER: CL the options, CH the state flags (0 or 1 here)
     testb %ch, %ch
     jnz not_found               // macros off
@@ -137,15 +137,15 @@ macro_start:                    // BX: the macro key word's place; DS CX BX push
     vector_read BREAK_VECTOR, %cs:STATE(PREVIOUS_BREAK)    // the moves keep the shift's carry
     jc break_vector_set
     vector_point BREAK_VECTOR, $break_handler
-break_vector_set:               // interrupts off; DS CX BX pushed, CH 0
+break_vector_set:               // in: interrupts off, CH 0; stack: DS CX BX, the caller's frame
     // served as a read (AH from CH, 0): the macro key itself is never
     // delivered; interrupts come back with the caller's flags
     xchgw %ax, %cx
     popw %ds
     popw %cx
-macro_served:                   // AH: the function, bit 0 set for a check; BX pushed
+macro_served:                   // in: AH the function, bit 0 set for a check; stack: BX, the caller's frame
     pushw %ds
-served:                         // AH: the function, bit 0 set for a check; DS BX pushed
+served:                         // in: AH the function, bit 0 set for a check; stack: DS BX, the caller's frame
     ldsw %cs:STATE(PLAYBACK_CURSOR), %bx    // ORDER: the cursor, and the data block segment after it
     // the next word, at cursor+2, lies past the region (its last macro
     // lacks its 0 word) when cursor-2 >= L: as both are even, cursor > L
@@ -159,13 +159,13 @@ served:                         // AH: the function, bit 0 set for a check; DS B
     popw %ds
     popw %bx
     jnc playback_read
-playback_check:                 // AX: the next word; ZF clear
+playback_check:                 // in: AX the next word, ZF clear; stack: the caller's frame
     lretw $2                    // interrupts on; the saved flags dropped
-playback_read:                  // AX: the next word
+playback_read:                  // in: AX the next word; stack: the caller's frame
     addw $2, %cs:STATE(PLAYBACK_CURSOR)
     iretw                       // the caller's own flags
 
-end_of_macro:                   // DS BX pushed
+end_of_macro:                   // in: AX the caller's; stack: DS BX, the caller's frame
     // put the previous break handler back only if the vector is still the
     // break handler: interrupts stay off from the test to the write, which
     // the break handler itself makes, called through the tested vector
@@ -177,7 +177,7 @@ end_of_macro:                   // DS BX pushed
     popw %bx
     jne break_handler_gone
     int $0x1B
-break_handler_gone:             // interrupts off; the vector is no longer the break handler
+break_handler_gone:             // in: interrupts off, the vector no longer the break handler; stack: the caller's frame
     andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jmp serve_again             // which enables interrupts again
 
@@ -187,7 +187,7 @@ break_handler_gone:             // interrupts off; the vector is no longer the b
     // scratch cells.
     .section .stretch.break, "ax"
     .globl break_handler
-break_handler:                  // any registers; the interrupt frame
+break_handler:                  // in: any registers; stack: the interrupt frame
     cli
     andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     movw %ax, %cs:STATE(BREAK_SCRATCH)

@@ -13,7 +13,7 @@ banner:
 banner_end:
 
     // The kept texts and the table of every text's offset, by message
-    // number (the early texts are player/early/early_messages.S); ";" ends
+    // number (the early texts are in player/early/early_startup.S); ";" ends
     // a statement where the preprocessor puts several on one line.
     .section .rodata.player_messages, "a"
 #define PLAYER_MESSAGE(name, part, names_a_file, text) PLAYER_MESSAGE_##part(name, text)

@@ -15,12 +15,12 @@
     .section .text.run_program, "ax"
     .globl run_program
     .globl after_execute
-run_program:                    // DS = ES = SS = the player's segment, SP at the stack's top
+run_program:                    // in: DS = ES = SS = the player's segment, SP at the stack's top; out: does not return
     movw $STATE(EXECUTE_BLOCK), %bx
     movw STATE(PROGRAM_NAME), %dx
     orb $UNLOAD_IN_PROGRAM, STATE(UNLOAD_FLAGS)
     dos_execute
-after_execute:                  // CF: the load failed, AX DOS's error code; nothing else is known
+after_execute:                  // in: CF the load failed, AX DOS's error code; nothing else is known; out: does not return
     cli
     movw %cs, %bx
     movw %bx, %ss

@@ -12,27 +12,27 @@
 
     // DX: a "$"-terminated text.
     .globl print_text
-print_text:                     // DX: the text -> AX changes
+print_text:                     // in: DX the "$"-terminated text; uses: AX
     dos_print_string
     ret
 
     // DL: a character.
-print_char:                     // DL: the character -> AX changes
+print_char:                     // in: DL the character; uses: AX
     dos_print_char
     ret
 
     // SI: a name. A quote, the name up to its zero byte and a closing quote
     // with the line end; CF set when no zero byte lies within the first
     // QUOTED_NAME_LIMIT characters (only the opening quote is printed then).
-print_name:                     // SI: the name -> CF as above; AX CX DX SI DI change
+print_name:                     // in: SI the name, DS = ES, DF clear; out: CF as above; uses: AX CX DX SI DI
     movb $'"', %dl
     call print_char
     print_quoted_name name_done, name_closed, "call print_char"
-name_closed:                    // the name printed; its closing quote and line end follow
+name_closed:                    // in: the name printed; its closing quote and line end follow; stack: the return address
     movw $quote_line_end, %dx
     call print_text             // DOS 09h leaves CF clear
     clc
-name_done:                      // CF: the name lacked its zero byte
+name_done:                      // in: CF the name lacked its zero byte; stack: the return address
     ret
 
     .section .text.reporter, "ax"
@@ -41,7 +41,7 @@ name_done:                      // CF: the name lacked its zero byte
     // Sets bit 7 of the exit-code byte, prints the text, the name in quotes
     // where the message names a file, and a blank line. Always returns.
     .globl report
-report:                         // AL: the message number; SI: a name or anything
+report:                         // in: AL the message number, SI a name or anything; uses: AX BX CX DX SI DI
     orb $0x80, STATE(EXIT_CODE)
     movb %al, %cl
     cbw
@@ -60,20 +60,20 @@ report:                         // AL: the message number; SI: a name or anythin
     call print_line_end
     // on into print_line_end: the report's blank line
     .globl print_line_end
-print_line_end:                 // prints CR LF
+print_line_end:                 // in: nothing; out: CR LF printed; uses: AX DX
     movw $line_end, %dx
     jmp print_text
 
     // AX: DOS's error code from a file request; SI: the file's name.
     .globl file_error
-file_error:                     // AX: DOS's error code; SI: the name
+file_error:                     // in: AX DOS's error code, SI the name; uses: AX BX CX DX SI DI
     movb $message_disk_error, %bl
     subw $2, %ax
     cmpw $3, %ax
     ja file_error_report        // neither 2, 3, 4 nor 5
     xchgw %ax, %bx
     movb file_error_messages(%bx), %bl
-file_error_report:              // BL: the message number
+file_error_report:              // in: BL the message number, SI the name; uses: AX BX CX DX SI DI
     xchgw %ax, %bx
     jmp report
 
@@ -85,7 +85,7 @@ file_error_messages:            // for DOS codes 2, 3, 4 and 5
 
     // AX: DOS's error code from a memory request.
     .globl memory_error
-memory_error:                   // AX: DOS's error code
+memory_error:                   // in: AX DOS's error code; uses: AX BX CX DX SI DI
     cmpw $8, %ax
     movb $message_insufficient_memory, %al
     je report
@@ -94,7 +94,7 @@ memory_error:                   // AX: DOS's error code
 
     // Terminates with exit-code byte OR options byte. Does not return.
     .globl plain_end
-plain_end:                      // DS: the player's segment
+plain_end:                      // in: DS the player's segment; out: does not return
     movw STATE(EXIT_CODE), %ax  // ORDER: the options byte follows the exit-code byte
     orb %ah, %al
     dos_terminate

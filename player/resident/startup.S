@@ -13,7 +13,7 @@
     .arch i8086
     .section .text.continue_startup, "ax"
     .globl continue_startup
-continue_startup:               // SI: the data file's size (odd, 3 to 65,535); its handle the stack's one word; DS = ES = SS = the player's segment, DF clear
+continue_startup:               // in: SI the data file's size (odd, 3 to 65,535), DS = ES = SS = the player's segment, DF clear; out: does not return; stack: the data file's handle, one word
     // the player's own block (ES) shrinks to the kept part
     dos_resize $shrink_paragraphs
     jc memory_failure
@@ -76,10 +76,10 @@ continue_startup:               // SI: the data file's size (odd, 3 to 65,535); 
     movb $message_already_installed, %al
     // on into report_and_end
     .globl report_and_end
-report_and_end:                 // AL: a message without a name; the data block released if held
+report_and_end:                 // in: AL a message without a name, the data block released if held; out: does not return
     call report
     jmp release_and_end
-hook:                           // interrupts off; the previous handlers saved
+hook:                           // in: the previous handlers saved, interrupts off; out: does not return
     xorw %ax, %ax
     movw %ax, %es
     movw $KEYBOARD_VECTOR, %di
@@ -103,12 +103,12 @@ hook:                           // interrupts off; the previous handlers saved
     call memory_error
     jmp unload_sequence
 
-memory_failure:                 // AX: DOS's error code
+memory_failure:                 // in: AX DOS's error code; out: does not return
     call memory_error
     jmp plain_end
 
     .globl load_failure
-load_failure:                   // AX: DOS's error code from a data file request; the data block released if held
+load_failure:                   // in: AX DOS's error code from a data file request, the data block released if held; out: does not return
     movw $DATA_FILE_NAME, %si
     call file_error
     jmp release_and_end
@@ -116,7 +116,7 @@ load_failure:                   // AX: DOS's error code from a data file request
     // The key map: the toggle key's scan code and that of every word the
     // lookup would compare, met exactly as the lookup meets them (bounded
     // by the length word, so a region without its final 0 word ends it).
-build_key_map:                  // DS = ES = the player's segment, the block loaded; AX BX CX SI change
+build_key_map:                  // in: DS = ES = the player's segment, the block loaded; uses: AX BX CX SI
     pushw %ds
     movw STATE(DATA_SEGMENT), %ds
     movb BLOCK_TOGGLE+1, %al
@@ -125,20 +125,20 @@ build_key_map:                  // DS = ES = the player's segment, the block loa
     shrw %cx                    // words in the declaration region
     movw $BLOCK_REGION, %si
     jmp next_declaration
-pass_declaration:               // SI: a word to pass; CX: words left (not 0)
+pass_declaration:               // in: SI a word to pass, CX words left (not 0); stack: DS, the return address
     lodsw
     testw %ax, %ax
     loopnz pass_declaration
-next_declaration:               // SI: a declaration's first word; CX: words left
+next_declaration:               // in: SI a declaration's first word, CX words left; stack: DS, the return address
     jcxz key_map_done
     movb 1(%si), %al
     call mark_scan_code
     jmp pass_declaration
-key_map_done:                   // the map holds every first word met; DS pushed
+key_map_done:                   // in: the map holds every first word met; stack: DS, the return address
     popw %ds
     ret
 
-mark_scan_code:                 // AL: a scan code -> its bit set in the map, as the filter tests it; AH BX change
+mark_scan_code:                 // in: AL a scan code; out: its bit set in the map, as the filter tests it; uses: AH BX
     pushw %cx
     movb %al, %ah
     key_map_bit
@@ -149,7 +149,7 @@ mark_scan_code:                 // AL: a scan code -> its bit set in the map, as
     // AX: an offset in the player's segment -> stored at ES:DI with the
     // segment after it (a far address); DI moves on past it.
     .globl store_far
-store_far:                      // AX: the offset; ES:DI: the cell -> AX changes
+store_far:                      // in: AX the offset, ES:DI the cell, DF clear; out: DI past the cell; uses: AX
     stosw
     movw %cs, %ax
     stosw

@@ -19,7 +19,7 @@
     // It runs below what DOS keeps of the player's 4B00h request, since the
     // player goes on after that request when Ctrl-C ended its program.
     .globl unload_entry
-unload_entry:                   // any registers; DOS's frame on any stack, dropped
+unload_entry:                   // in: any registers; out: does not return; stack: DOS's frame on any stack, dropped
     cli
     movw %cs, %ax
     movw %ax, %ss
@@ -30,11 +30,11 @@ unload_entry:                   // any registers; DOS's frame on any stack, drop
     cld
     // on into unload_sequence, which the linker script places right here
     .globl unload_entry_end
-unload_entry_end:               // DS = ES = SS = the player's segment, DF clear
+unload_entry_end:               // in: DS = ES = SS = the player's segment, DF clear; out: does not return
 
     .section .text.unload_sequence, "ax"
     .globl unload_sequence
-unload_sequence:                // DS = ES = SS = the player's segment, DF clear
+unload_sequence:                // in: DS = ES = SS = the player's segment, DF clear; out: does not return
     testb $UNLOAD_KEYBOARD_BACK, STATE(UNLOAD_FLAGS)
     jnz keyboard_step_done
     movw $KEYBOARD_VECTOR, %di
@@ -43,7 +43,7 @@ unload_sequence:                // DS = ES = SS = the player's segment, DF clear
     call put_back_if_ours
     jne keyboard_step_done
     orb $UNLOAD_KEYBOARD_BACK, STATE(UNLOAD_FLAGS)
-keyboard_step_done:             // interrupts on; UNLOAD_KEYBOARD_BACK tells whether 16h is back
+keyboard_step_done:             // in: interrupts on; UNLOAD_KEYBOARD_BACK tells whether 16h is back
     movw $BREAK_VECTOR, %di
     movw $break_handler, %dx
     movw $STATE(PREVIOUS_BREAK), %si
@@ -65,7 +65,7 @@ keyboard_step_done:             // interrupts on; UNLOAD_KEYBOARD_BACK tells whe
 
     // The release step and the plain end.
     .globl release_and_end
-release_and_end:                // DS = ES = the player's segment, DF clear
+release_and_end:                // in: DS = ES = the player's segment, DF clear; out: does not return
     call release_data_block
     jnc plain_end
     call memory_error
@@ -76,14 +76,14 @@ release_and_end:                // DS = ES = the player's segment, DF clear
     // the test to the write: ZF set when the vector was the player's and
     // now holds the one from SI. ES = 0 for the table, then the player's
     // segment again; AX SI DI change.
-put_back_if_ours:               // DI DX SI as above; DS = the player's segment, DF clear
+put_back_if_ours:               // in: DI DX SI as above, DS = the player's segment, DF clear; out: ZF as above, interrupts on; uses: AX SI DI
     xorw %ax, %ax
     movw %ax, %es
     cli
     vector_test_ours 0, %dx, %ax, %es:, (%di), put_back_done
     jne put_back_done
     vector_move                 // the moves keep ZF
-put_back_done:                  // ZF: the vector was put back; interrupts off
+put_back_done:                  // in: ZF the vector was put back, interrupts off; stack: the return address
     sti
     pushw %ds
     popw %es
@@ -92,23 +92,23 @@ put_back_done:                  // ZF: the vector was put back; interrupts off
     // Gives the data block back, once (the segment cell is 0 from then on):
     // CF set and AX DOS's error code when DOS refused; CF clear also when
     // the player holds no block.
-release_data_block:             // DS = ES = the player's segment
+release_data_block:             // in: DS = ES = the player's segment; out: CF as above, AX DOS's error code; uses: AX
     xorw %ax, %ax
     xchgw %ax, STATE(DATA_SEGMENT)
     testw %ax, %ax
     jz release_done
     // on into release_block
     .globl release_block
-release_block:                  // AX: the block's segment; ES is the player's again after
+release_block:                  // in: AX the block's segment, DS = the player's segment; out: CF the release failed, AX DOS's error code, ES the player's segment; uses: AX
     movw %ax, %es
     dos_release
     pushw %ds
     popw %es
-release_done:                   // CF: the release failed, AX DOS's error code
+release_done:                   // in: CF the release failed, AX DOS's error code; stack: the return address
     ret
 
     .globl release_environment
-release_environment:            // as release_block, for the environment block
+release_environment:            // in: DS = ES = the player's segment; out: as release_block, for the environment block; uses: AX
     movw PSP_ENVIRONMENT, %ax
     jmp release_block
 
@@ -117,9 +117,9 @@ release_environment:            // as release_block, for the environment block
     // console handle closed here only drops the player's share of it).
     // Keeps the kept part with the exit code. Does not return.
     .globl stay_resident
-stay_resident:                  // DS = the player's segment
+stay_resident:                  // in: DS the player's segment; out: does not return
     movw $4, %bx
-close_handle:                   // BX: the next handle down
+close_handle:                   // in: BX the next handle down, DS the player's segment
     dos_close
     decw %bx
     jns close_handle

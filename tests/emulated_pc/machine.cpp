@@ -141,9 +141,12 @@ void Machine::count_range(uint32_t begin, uint32_t end)
     impl_->range_begin = begin;
     impl_->range_end = end;
     impl_->range_hits = 0;
+    impl_->range_clocks = 0;
+    impl_->range_decoded.assign(end > begin ? end - begin : 0, {});
 }
 
 uint64_t Machine::range_count() const { return impl_->range_hits; }
+uint64_t Machine::range_clocks() const { return impl_->range_clocks; }
 
 void Machine::watch_stack(uint16_t ss, uint16_t top)
 {

@@ -30,7 +30,11 @@
 // The 8086 audit (audit.cpp) runs in every test: each instruction run
 // inside a program loaded as MACRO.COM or KEYQUILL.EXE (the installer
 // segment) is decoded, and one the 8086 lacks fails the test, naming image,
-// offset and bytes; Outcome::audited_instructions counts them.
+// offset and bytes; Outcome::audited_instructions counts them and
+// Outcome::audited_clocks adds up their 8088 clocks, as Machine::range_clocks
+// does for a counted range. The clocks are exact counts of a stated model
+// (tests/support/i8086_clocks.cpp): Intel's 8086 table, 4 clocks more per
+// word on the 8088's bus, no prefetch queue or wait states; not a timing.
 //
 // Not modelled: time (no timer ticks, INT 8/1Ch never come), video beyond
 // capturing INT 10h teletype output, the buffer flush and 0000h key word a
@@ -190,6 +194,8 @@ struct Outcome {
     // Of those, run inside MACRO.COM or KEYQUILL.EXE's installer segment:
     // each decoded by the 8086 audit, which fails the test on a newer one.
     uint64_t audited_instructions = 0;
+    uint64_t audited_clocks = 0;     // theirs on an 8088, by the clock model
+
     std::vector<KeyRequest> key_requests;   // every one since the machine was built
     // The speaker: the timer channel 2 divisor each time port 61h switched
     // it on (bits 0 and 1 set), since the machine was built.
@@ -251,10 +257,12 @@ public:
     Registers interrupt(uint8_t n, const Registers& in);
     const Outcome& last_outcome() const;
 
-    // Counting: instructions whose linear address lies in [begin, end), and
+    // Counting: instructions whose linear address lies in [begin, end) and
+    // their 8088 clocks (the clock model's; counting starts afresh here), and
     // the deepest the stack went below SS:top while SS held that value.
     void count_range(uint32_t begin, uint32_t end);
     uint64_t range_count() const;
+    uint64_t range_clocks() const;
     void watch_stack(uint16_t ss, uint16_t top);
     uint16_t stack_depth() const;   // bytes below top at the deepest point
     uint64_t instructions() const;  // since the machine was built

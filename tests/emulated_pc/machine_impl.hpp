@@ -10,6 +10,7 @@
 #include <unicorn/unicorn.h>
 #include "drives.hpp"
 #include "machine.hpp"
+#include "tests/support/i8086_decoder.hpp"
 
 namespace machine {
 
@@ -58,10 +59,11 @@ struct Machine::Impl {
     Scenario setup;
     Drives drives;
 
-    // Counting and run control.
-    uint64_t count = 0, budget_end = 0, run_start = 0;
+    // Counting and run control. The code hook takes its slow path at
+    // attention_at, the first count at which a break or the budget is due.
+    uint64_t count = 0, budget_end = 0, run_start = 0, attention_at = 0;
     uint32_t range_begin = 0, range_end = 0;
-    uint64_t range_hits = 0;
+    uint64_t range_hits = 0, range_clocks = 0;
     bool watching = false;
     uint16_t watch_ss = 0, watch_top = 0, deepest = 0;
     bool stopping = false;
@@ -77,16 +79,28 @@ struct Machine::Impl {
     bool timer2_high_next = false;
     void port_out(uint16_t port, uint8_t value);
     uint8_t port_in(uint16_t port) const;
-    // The 8086 audit (audit.cpp): MACRO.COM's and KEYQUILL.EXE's code as loaded.
+    // The 8086 audit and the 8088 clocks (audit.cpp): the audited images'
+    // code as loaded, and the decodings of it and of the counted range.
+    struct Decoded {
+        bool seen = false;           // decoded since its bytes were loaded
+        uint8_t length = 0;
+        i8086::Clocks clocks;
+    };
     struct AuditedImage {
         std::string name;
         uint16_t psp;
         uint32_t begin, end;         // linear range watched: the load image
         uint32_t origin;             // linear address of the map's offset 0 (PSP, installer segment)
+        uint32_t decoded_from;       // linear address of decoded[0]
+        std::vector<Decoded> decoded;
     };
     std::vector<AuditedImage> audited;
-    std::vector<bool> audit_checked; // linear addresses decoded since their image was loaded
+    std::vector<Decoded> range_decoded;  // from range_begin
     unsigned audit_failures = 0;     // distinct addresses beyond the 8086
+    // A jump whose clocks wait for the next instruction's address.
+    struct Branch { uint32_t fall_through = 0; uint8_t taken = 0; bool in_range = false, audited = false; } branch;
+    uint32_t repeating_at = 0;       // the REP string instruction last charged, and at which count
+    uint64_t repeating_count = 0;
 
     // Keyboard.
     std::deque<uint16_t> keys;
@@ -149,6 +163,8 @@ struct Machine::Impl {
     const Outcome& observe();        // files, memory and vectors into the outcome
     void on_interrupt(uint32_t intno);
     void on_code(uint64_t address);
+    void on_code_slow(uint32_t address);
+    uint64_t next_attention() const;
     void older_processor_flags(uint64_t address);
     void note(std::string text) { out.notes.push_back(std::move(text)); }
 
@@ -211,12 +227,16 @@ struct Machine::Impl {
     void dos_release();
     void dos_resize();
 
-    // The 8086 audit (audit.cpp).
+    // The 8086 audit and the 8088 clocks (audit.cpp).
     void audit_load(const std::string& path, uint16_t psp, uint32_t block_end, uint32_t begin, uint32_t end,
                     uint32_t origin);
     void audit_forget(uint32_t freed_begin, uint32_t freed_end);  // memory given back: its code is gone
     void audit_release(uint16_t psp);
-    void audit(uint32_t address);
+    void forget_decoding(uint32_t begin, uint32_t end);
+    void measure(uint32_t address, bool in_range);   // an instruction about to run in range or audited
+    void decode(uint32_t address, Decoded& d, const AuditedImage* image);
+    void charge(const Decoded& d, uint32_t address, bool in_range, bool audited_image);
+    void resolve_branch(uint32_t address);
 
     // Processes (dos_process.cpp).
     uint16_t load(const std::string& path, uint16_t env_from, const std::vector<uint8_t>& tail,

@@ -12,7 +12,10 @@ constexpr uint32_t never = 0x1FFFFF;        // an `until` no code reaches
 constexpr uint16_t flag_cf = 0x0001, flag_tf = 0x0100, flag_if = 0x0200;
 
 void intr_hook(uc_engine*, uint32_t intno, void* m) { static_cast<Machine::Impl*>(m)->on_interrupt(intno); }
-void code_hook(uc_engine*, uint64_t address, uint32_t, void* m) { static_cast<Machine::Impl*>(m)->on_code(address); }
+[[gnu::no_sanitize("address", "undefined")]] void code_hook(uc_engine*, uint64_t address, uint32_t, void* m)
+{
+    static_cast<Machine::Impl*>(m)->on_code(address);
+}
 void out_hook(uc_engine*, uint32_t port, int, uint32_t value, void* m)
 {
     static_cast<Machine::Impl*>(m)->port_out(uint16_t(port), uint8_t(value));
@@ -154,7 +157,11 @@ void Machine::Impl::set_vec(uint8_t n, FarPtr p)
 }
 
 // Code already translated would run on unchanged after new bytes are loaded.
-void Machine::Impl::flush_code(uint32_t begin, uint32_t end) { uc_ctl_remove_cache(uc, uint64_t(begin), uint64_t(end)); }
+void Machine::Impl::flush_code(uint32_t begin, uint32_t end)
+{
+    uc_ctl_remove_cache(uc, uint64_t(begin), uint64_t(end));
+    forget_decoding(begin, end);
+}
 
 // ------------------------------------------------------------ dispatch
 
@@ -261,16 +268,39 @@ void Machine::Impl::on_interrupt(uint32_t intno)
     raise(uint8_t(intno), cs, ip);
 }
 
-void Machine::Impl::on_code(uint64_t address)
+// Every instruction passes here before it runs. The common case (no event
+// due, no watch on, no key request returning) only counts and measures;
+// everything else takes the slow path, which checks as before. These few
+// compares of the machine's own fields go unsanitized: the checks doubled
+// their cost on every instruction.
+[[gnu::no_sanitize("address", "undefined")]] void Machine::Impl::on_code(uint64_t address)
 {
     ++count;
+    const size_t open = open_requests.size();
+    if (address < 0x500 || count >= attention_at || setup.processor < 386 || watching || irq_pending ||
+        (open && address == open_requests[open - 1].return_linear)) [[unlikely]] {
+        on_code_slow(uint32_t(address));
+        return;
+    }
+    if (branch.taken) resolve_branch(uint32_t(address));
+    const bool in_range = address >= range_begin && address < range_end;
+    range_hits += in_range;
+    if (in_range || audited.size()) measure(uint32_t(address), in_range);
+}
+
+// Out of line, so the common path keeps a small frame (the sanitizers
+// poison and clear a function's whole frame on every call).
+[[gnu::noinline]] void Machine::Impl::on_code_slow(uint32_t address)
+{
     if (address < 0x500) {
         uint16_t cs = reg(UC_X86_REG_CS);
         crash(cs, uint16_t(address - cs * 16u), "code run inside the vector table");
         return;
     }
+    if (branch.taken) resolve_branch(address);
     if (setup.processor < 386) older_processor_flags(address);
-    if (address >= range_begin && address < range_end) ++range_hits;
+    const bool in_range = address >= range_begin && address < range_end;
+    range_hits += in_range;
     if (watching && reg(UC_X86_REG_SS) == watch_ss) {
         uint16_t depth = uint16_t(watch_top - reg(UC_X86_REG_SP));
         if (depth < 0x8000 && depth > deepest) deepest = depth;
@@ -289,6 +319,7 @@ void Machine::Impl::on_code(uint64_t address)
             breaks_done[i] = true;
             irq_pending = true;
         }
+    attention_at = next_attention();
     bool deliver = irq_pending && (reg(UC_X86_REG_FLAGS) & flag_if);
     if (count > budget_end || deliver) {
         // Stopped before this instruction runs; it is counted again then.
@@ -300,7 +331,17 @@ void Machine::Impl::on_code(uint64_t address)
         if (deliver) stopping = false;
         return;
     }
-    if (!audited.empty()) audit(uint32_t(address));
+    if (in_range || !audited.empty()) measure(address, in_range);
+}
+
+// The first count at which the code hook must look at breaks or the budget.
+uint64_t Machine::Impl::next_attention() const
+{
+    uint64_t at = budget_end + 1;
+    for (size_t i = 0; i < breaks.size(); ++i)
+        if (!breaks_done[i] && breaks[i].at_instruction)
+            at = std::min(at, run_start + breaks[i].at_instruction + 1);
+    return at;
 }
 
 // An 8086 stores flag bits 12-15 as ones, a 286 in real mode as zeros.
@@ -322,6 +363,7 @@ Outcome Machine::Impl::run()
     out.key_requests = std::move(requests);
     run_start = count;
     budget_end = count + setup.budget;
+    attention_at = next_attention();
     if (!has_program) {
         out.ending = Ending::terminated;
         return observe();

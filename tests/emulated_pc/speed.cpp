@@ -1,7 +1,9 @@
 // Prints the emulated PC's speed: instructions per second on a counting
-// loop, and on KEYTEST.COM's round trip (mostly DOS and BIOS calls).
+// loop, on KEYTEST.COM's round trip (mostly DOS and BIOS calls) and on
+// COMPILER.COM compiling a realistic source.
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include "machine.hpp"
 
 namespace {
@@ -11,6 +13,20 @@ double seconds_of(const auto& work)
     auto begin = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// 40 short macros as people write them: a key with a comment, a body of
+// text and {NAMES}, a comment line between them.
+std::string forty_macros()
+{
+    std::string s = "{BREAK}={ON}\r\n{MACROTOGGLE}={ALT F10}\r\n";
+    for (int m = 0; m < 40; ++m) {
+        const std::string key = m < 26 ? std::string(m % 2 ? "alt " : "ALT") + char('A' + m)
+                                       : (m < 36 ? "F" : "SHIFT F") + std::to_string(m < 36 ? m - 25 : m - 35);
+        s += "{KEY}={" + key + "} macro " + std::to_string(m) + "\r\n{START}cd \\work{ENTER}"
+             "dir /w{Enter}{F3}{HOME}copy a:*.* b:{ENTER}{STOP}\r\n; the next one\r\n";
+    }
+    return s;
 }
 
 }  // namespace
@@ -44,4 +60,23 @@ int main()
     });
     std::printf("machine: %d KEYTEST.COM runs (%llu instructions each) in %.2f s: %.2f ms per run\n", runs,
                 static_cast<unsigned long long>(total / runs), t, t * 1000 / runs);
+    std::printf("machine: KEYTEST.COM runs, a new PC each: %.2f M instructions per second\n", total / t / 1e6);
+
+    machine::Scenario compile;
+    const std::string source = forty_macros();
+    compile.files = {machine::dos_file("COMPILER.COM"), {"C:\\EX.SRC", {source.begin(), source.end()}}};
+    compile.program = "COMPILER.COM";
+    compile.tail = " EX EX";
+    const int compiles = 20;
+    total = 0;
+    t = seconds_of([&] {
+        for (int i = 0; i < compiles; ++i) {
+            machine::Outcome c = machine::run(compile);
+            if (c.exit_code != 0) std::printf("machine: COMPILER.COM failed (exit code %d)\n", c.exit_code);
+            total += c.instructions;
+        }
+    });
+    std::printf("machine: %d COMPILER.COM runs of a %zu-byte source (%llu instructions each) in %.2f s: "
+                "%.1f M instructions per second\n",
+                compiles, source.size(), static_cast<unsigned long long>(total / compiles), t, total / t / 1e6);
 }

@@ -1,7 +1,7 @@
 // The resident keyboard filter of the shipped MACRO.COM on the emulated PC:
 // register and flag contracts of every request, the 1Bh vector per macro,
 // Ctrl-Break at every instruction of the filter while a macro plays, and
-// the figures (instructions per request, caller's stack used).
+// the figures (instructions and 8088 clocks per request, caller's stack used).
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -260,18 +260,20 @@ TEST(FilterFigures, InstructionsAndStack)
     const uint32_t base = r.psp * 16u;
     r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("filter_stretch_end"));
     r.m.watch_stack(0x8000, 0xFFF0);
+    uint64_t clocks = 0;  // of the last request
     auto cost = [&](uint16_t function) {
-        const uint64_t before = r.m.range_count();
+        const uint64_t before = r.m.range_count(), clocks_before = r.m.range_clocks();
         Registers out = r.m.interrupt(0x16, Resident::caller(function));
         EXPECT_NE(r.m.last_outcome().ending, Ending::waiting_for_key) << function;
         (void)out;
+        clocks = r.m.range_clocks() - clocks_before;
         return r.m.range_count() - before;
     };
     r.m.add_keys({A, CTRL_B, F1, 0x5400, ALT_F10, ALT_F10, A});
     struct Figure {
         const char* what;
         uint16_t ax;
-        uint64_t count = 0;
+        uint64_t count = 0, clocks = 0;
     } figures[] = {
         {"ordinary key", 0},
         {"control key, no match in 11 declarations", 0},
@@ -283,8 +285,12 @@ TEST(FilterFigures, InstructionsAndStack)
     };
     for (Figure& f : figures) {
         f.count = cost(f.ax);
+        f.clocks = clocks;
         printf("filter instructions: %-55s %4llu\n", f.what, (unsigned long long)f.count);
     }
+    // The same requests in 8088 clocks, by the emulated PC's clock model.
+    for (const Figure& f : figures)
+        printf("filter 8088 clocks: %-55s %5llu\n", f.what, (unsigned long long)f.clocks);
     // The same first declaration's key again, on a fresh read: a match at
     // the 11th costs ten passes of a three-word declaration more than this.
     r.m.add_keys({0x5400});
@@ -299,6 +305,10 @@ TEST(FilterFigures, InstructionsAndStack)
     EXPECT_LE(figures[0].count, 11u) << "ordinary key";
     EXPECT_LE(figures[3].count, 22u) << "playback check";
     EXPECT_LE(figures[4].count, 23u) << "playback read";
+    // Exact counts of the clock model too, at most as shipped.
+    EXPECT_LE(figures[0].clocks, 175u) << "ordinary key";
+    EXPECT_LE(figures[3].clocks, 273u) << "playback check";
+    EXPECT_LE(figures[4].clocks, 329u) << "playback read";
     const int words = r.m.stack_depth() / 2 - 3;
     printf("caller's stack: %d words beyond the interrupt frame\n", words);
     EXPECT_LE(words, 3);
@@ -429,22 +439,31 @@ std::vector<SizedFile> three_sizes()
 
 // A control key that starts nothing costs the same few instructions
 // whatever the data file's size: 3 bytes, 130 declarations, 65,535 bytes.
+// In 8088 clocks too, of which the key map's rotation by the scan code
+// (30h here) takes 4 a bit.
 TEST(FilterFigures, ControlKeyThatStartsNothing)
 {
     const std::vector<SizedFile> files = three_sizes();
+    std::vector<uint64_t> all_clocks;
     for (const auto& f : files) {
         Resident r(f.file);
         const uint32_t base = r.psp * 16u;
         r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("filter_stretch_end"));
         r.m.add_keys({CTRL_B});
-        const uint64_t before = r.m.range_count();
+        const uint64_t before = r.m.range_count(), clocks_before = r.m.range_clocks();
         const Registers out = r.m.interrupt(0x16, Resident::caller(0));
         const uint64_t count = r.m.range_count() - before;
+        const uint64_t clocks = r.m.range_clocks() - clocks_before;
         EXPECT_EQ(uint16_t(out.eax), CTRL_B);
         const std::string what = std::string("control key that starts nothing, ") + f.size + " data file";
         printf("filter instructions: %-55s %4llu\n", what.c_str(), (unsigned long long)count);
+        printf("filter 8088 clocks: %-55s %5llu\n", what.c_str(), (unsigned long long)clocks);
         EXPECT_LE(count, 24u) << f.size;  // as shipped
+        EXPECT_LE(clocks, 569u) << f.size;
+        all_clocks.push_back(clocks);
     }
+    EXPECT_EQ(all_clocks[0], all_clocks[1]);
+    EXPECT_EQ(all_clocks[0], all_clocks[2]);
 }
 
 // Under /E a key read with 10h and looked up in a changed form (grey Down's

@@ -13,6 +13,7 @@ struct Reader {
     bool wide_address = false;  // 67h: 32-bit ModRM forms with SIB
     const char* beyond = nullptr;
     bool short_of_bytes = false;
+    Form form{};                // what the clock table needs
 
     uint8_t next()
     {
@@ -44,6 +45,10 @@ ModRM modrm(Reader& r)
 {
     uint8_t b = r.next();
     ModRM m{uint8_t(b >> 6), uint8_t(b >> 3 & 7), uint8_t(b & 7)};
+    r.form.has_modrm = true;
+    r.form.mod = m.mod;
+    r.form.reg = m.reg;
+    r.form.rm = m.rm;
     if (m.mod == 3) return m;
     if (!r.wide_address) {
         if (m.mod == 1) r.skip(1);
@@ -194,18 +199,20 @@ Instruction decode(std::span<const uint8_t> bytes)
         uint8_t b = r.next();
         if (r.short_of_bytes) return {};
         switch (b) {
-        case 0x26: case 0x2E: case 0x36: case 0x3E: case 0xF0: case 0xF2: case 0xF3:
-            continue;
+        case 0x26: case 0x2E: case 0x36: case 0x3E: ++r.form.segment_overrides; continue;
+        case 0xF0: r.form.lock = true; continue;
+        case 0xF2: case 0xF3: r.form.rep = true; continue;
         case 0x64: case 0x65: r.newer("FS/GS segment prefix"); continue;
         case 0x66: r.newer("66h operand-size prefix"); r.wide_operand = true; continue;
         case 0x67: r.newer("67h address-size prefix"); r.wide_address = true; continue;
         default:
+            r.form.opcode = b;
             one_byte(r, b);
         }
         break;
     }
     if (r.short_of_bytes || r.at > longest) return {};
-    return {r.at, r.beyond};
+    return {r.at, r.beyond, r.beyond ? Clocks{} : clocks_8088(r.form)};
 }
 
 }  // namespace i8086

@@ -9,6 +9,7 @@
 //   p<hex n>  seek from start          e        seek to end
 //   s set stamp 1234h 2345h   g get stamp   x close   d<name> delete
 //   a<hex n> allocate   f[hex seg] free that or the last block   z<hex n> resize own block
+//   m the largest free block, in paragraphs
 //   k read key (08h)   l<hex n> line input   v version   T tail   F FCBs   N environment
 //   B<0|1> hook INT 23h (0: IRET, 1: RETF with CF)   Y<answer> hook INT 24h (+10h: calls 19h
 //   first, +20h: 0Bh)   y its frame
@@ -202,6 +203,7 @@ void program_main()
             if (dos::release_fails(arg < p ? n : block, ax)) r.error = ax;
             break;
         }
+        case 'm': r.value = dos::largest_free_block(); break;
         case 'z': {
             uint16_t ax;
             if (dos::resize_own_block_fails(n, ax)) r.error = ax;

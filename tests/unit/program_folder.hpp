@@ -36,13 +36,14 @@ struct Outcome {
 // The programs are $KEYQUILL and $KEYQUILL_COMPILER in the commands.
 struct ProgramFolder : testing::Test {
     fs::path dir;
+    std::string parent = "/tmp";  // where the scratch folder is made
 
     void SetUp() override
     {
         setenv("KEYQUILL", (build_dir / "bin" / "keyquill").c_str(), 1);
         setenv("KEYQUILL_COMPILER", (build_dir / "bin" / "keyquill-compiler").c_str(), 1);
-        char pattern[] = "/tmp/keyquill-files-XXXXXX";
-        dir = mkdtemp(pattern);
+        std::string pattern = parent + "/keyquill-files-XXXXXX";
+        dir = mkdtemp(pattern.data());
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -55,10 +55,6 @@ TEST(RecorderWriter, EveryNameableKeyCompilesBackToItsKeyWord)
         Written w = write({F5, key, 0});
         EXPECT_EQ(compiled_words(w.source), (std::vector<KeyWord>{F5, key, 0})) << std::hex << key;
         EXPECT_EQ(notes.at(0).other_layout + notes.at(0).left_out, 0) << std::hex << key;
-        // the name is the host decompiler's, one per key
-        if (body_form(key) == BodyForm::name) {
-            EXPECT_EQ("{" + std::string(key_name(key)) + "}", tools::key_name_text(key)) << std::hex << key;
-        }
     }
 }
 

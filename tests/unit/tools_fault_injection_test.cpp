@@ -3,6 +3,8 @@
 // one run for each write of a few representative runs. Whatever happens,
 // the target holds its old bytes or the complete new file, a status of 0
 // means the new file, and only a killed run may leave a temporary file.
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include "host/fault_injection.hpp"
 #include "program_folder.hpp"
 
@@ -97,7 +99,84 @@ TEST_P(FaultRuns, TargetIsOldOrCompleteAtEveryWrite)
     std::printf("host fault injection, %s: %u writes, %u injected runs\n", s.name, writes, injected_runs);
 }
 
+// A failed write of the console report (banner, summary) never hides a
+// written data file: status 3 is given only when the target is the complete
+// new file, and a compile that goes through meets such a write.
+TEST_P(FaultRuns, StatusThreeMeansTheNewFileAndALostReport)
+{
+    const Scenario& s = GetParam();
+    Outcome clean = run_with("");
+    std::optional<std::string> complete = file("TARGET.KEY");
+    bool compiles = clean.status == 0;
+    unsigned writes = 0, lost_reports = 0;
+    while (run_with(std::to_string(writes + 1) + ":kill").signal == SIGKILL) ++writes;
+    for (const char* kind : {"enospc", "eio"}) {
+        for (unsigned n = 1; n <= writes; ++n) {
+            std::string fault = std::to_string(n) + ":" + kind;
+            Outcome r = run_with(fault);
+            if (r.status != 3) continue;
+            ++lost_reports;
+            EXPECT_TRUE(compiles) << fault;
+            EXPECT_EQ(file("TARGET.KEY"), complete) << fault;
+            EXPECT_NE(r.err.find("standard output: "), std::string::npos) << fault << r.err;
+        }
+    }
+    // Compiles print a report; decompile -o prints nothing to lose.
+    bool reports = s.command.find("decompile") == std::string::npos;
+    EXPECT_EQ(lost_reports > 0, reports && compiles) << lost_reports;
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, FaultRuns, testing::ValuesIn(scenarios),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The calls that give the new file the old one's owner, group, mode and
+// attributes, flush it and rename it, made to fail: the run says which
+// failed, and the old file keeps its bytes and its mode.
+struct MetadataFaults : ProgramFolder {};
+
+TEST_F(MetadataFaults, AFailedCallKeepsTheOldFile)
+{
+    put("SOURCE.SRC", demo_source);
+    ASSERT_EQ(run("\"$KEYQUILL\" compile SOURCE.SRC DATA.KEY").status, 0);
+    struct Case {
+        std::string fault, reason;
+        bool root_only;  // the owner is another user's only for root
+        bool attribute;  // the old file holds a user attribute
+    };
+    const Case cases[] = {
+        {"fchmod:eperm", "its mode cannot be kept: Operation not permitted", false, false},
+        {"fchown:eperm", "its owner and group cannot be kept: Operation not permitted", true, false},
+        {"fsetxattr:eperm", "its extended attribute user.keyquill cannot be kept: Operation not permitted", false, true},
+        {"fsetxattr:enotsup", "its extended attribute user.keyquill cannot be kept: Operation not supported", false, true},
+        {"fsync:eio", "Input/output error", false, false},
+        {"rename:eio", "Input/output error", false, false},
+    };
+    for (const Case& c : cases) {
+        if (c.root_only && geteuid() != 0) continue;
+        for (const char* command : {"compile SOURCE.SRC OLD.KEY", "decompile DATA.KEY -o OLD.KEY"}) {
+            put("OLD.KEY", "old bytes");
+            fs::path old = dir / "OLD.KEY";
+            ASSERT_EQ(chmod(old.c_str(), 0644), 0);
+            if (c.root_only) {
+                ASSERT_EQ(chown(old.c_str(), 65534, 65534), 0);
+            }
+            if (c.attribute) {
+                ASSERT_EQ(setxattr(old.c_str(), "user.keyquill", "kept", 4, 0), 0)
+                    << "the scratch folder's filesystem keeps no user attributes";
+            }
+            Outcome r = run("KEYQUILL_HOST_FAULT=" + c.fault + " \"$KEYQUILL\" " + command);
+            bool compile = std::string(command).rfind("compile", 0) == 0;
+            EXPECT_EQ(r.status, 1) << c.fault << " " << command;
+            EXPECT_EQ(r.err, "keyquill: OLD.KEY: " + std::string(compile ? "" : "cannot be written: ") + c.reason + "\n")
+                << c.fault << " " << command;
+            EXPECT_EQ(file("OLD.KEY"), "old bytes") << c.fault << " " << command;
+            struct stat st;
+            ASSERT_EQ(stat(old.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u) << c.fault << " " << command;
+            for (const std::string& name : names())
+                EXPECT_NE(name.rfind(".keyquill-", 0), 0u) << c.fault << " " << command << ": " << name;
+        }
+    }
+}
 
 }  // namespace

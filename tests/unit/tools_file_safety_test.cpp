@@ -3,8 +3,17 @@
 // devices as names and the terminal of the overwrite warning. Every file is
 // left as it was or complete, and every failure is a non-zero status.
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
 #include "host/fault_injection.hpp"
 #include "program_folder.hpp"
 
@@ -36,14 +45,48 @@ struct Files : ProgramFolder {
         EXPECT_EQ(r.err, "keyquill: " + message + "\n") << args;
         return r;
     }
+    // What runs a command as an ordinary user: root may write anything, so
+    // its runs drop to nobody (the folder opened to it); others run as they are.
+    std::string as_ordinary_user()
+    {
+        if (geteuid() != 0) return "";
+        EXPECT_EQ(access("/usr/bin/setpriv", X_OK), 0) << "setpriv (util-linux) is needed to run as an ordinary user";
+        EXPECT_EQ(chmod(dir.c_str(), 0777), 0);
+        return "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    // keyquill compile SLOW.SRC SLOW.KEY, standard handles on /dev/null and
+    // no core file, its source a pipe that has given one line and stays
+    // open (`writer`, -1 when it could not be opened): the compile waits
+    // for the rest with its data file begun.
+    pid_t start_slow_compile(int& writer)
+    {
+        writer = -1;
+        if (mkfifo((dir / "SLOW.SRC").c_str(), 0600) != 0) return -1;
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            struct rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0), dup2(null, 1), dup2(null, 2);
+            execl(getenv("KEYQUILL"), "keyquill", "compile", "SLOW.SRC", "SLOW.KEY", nullptr);
+            _exit(127);
+        }
+        writer = open((dir / "SLOW.SRC").c_str(), O_WRONLY);
+        if (writer >= 0 && write(writer, "{BREAK} {ON}\r\n", 14) != 14) close(writer), writer = -1;
+        return child;
+    }
 };
 
 // The reader is gone before the first write: every write meets a closed pipe.
+// A compile whose data file was written says so with status 3.
 TEST_F(Files, ABrokenPipeEndsWithAFailureOnlyOnceTheDataFileIsComplete)
 {
-    for (const char* command : {"compile DEMO.SRC P.KEY", "decompile DEMO.KEY", "list DEMO.KEY"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"compile DEMO.SRC P.KEY", "3\n"}, {"decompile DEMO.KEY", "1\n"}, {"list DEMO.KEY", "1\n"}};
+    for (const auto& [command, status] : cases) {
         Outcome r = run("{ sleep 0.2; \"$KEYQUILL\" " + std::string(command) + "; echo $? > STATUS; } | true");
-        EXPECT_EQ(file("STATUS"), "1\n") << command;
+        EXPECT_EQ(file("STATUS"), status) << command;
         EXPECT_EQ(r.err, "") << command;  // quietly
     }
     EXPECT_EQ(file("P.KEY"), demo_data);
@@ -54,19 +97,10 @@ TEST_F(Files, ABrokenPipeEndsWithAFailureOnlyOnceTheDataFileIsComplete)
 // temporary file behind.
 TEST_F(Files, ACompileStoppedBySigtermLeavesTheOldDataFile)
 {
-    ASSERT_EQ(mkfifo((dir / "SLOW.SRC").c_str(), 0600), 0);
     put("SLOW.KEY", "old");
-    pid_t child = fork();
-    if (child == 0) {
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0), dup2(null, 1), dup2(null, 2);
-        execl(getenv("KEYQUILL"), "keyquill", "compile", "SLOW.SRC", "SLOW.KEY", nullptr);
-        _exit(127);
-    }
-    int writer = open((dir / "SLOW.SRC").c_str(), O_WRONLY);
+    int writer;
+    pid_t child = start_slow_compile(writer);
     ASSERT_GE(writer, 0);
-    ASSERT_EQ(write(writer, "{BREAK} {ON}\r\n", 14), 14);
     // Wait for the temporary file: the compile is under way.
     for (int i = 0; i < 500 && names().size() < 6; ++i) usleep(10000);
     EXPECT_EQ(names().size(), 6u) << "no temporary file appeared";
@@ -243,22 +277,23 @@ TEST_F(Files, OutputToAFullDeviceOrAClosedHandleIsAFailure)
     for (const char* command : commands) {
         for (const char* redirect : {"> /dev/full", ">&-"}) {
             Outcome r = run("\"$KEYQUILL\" " + std::string(command) + " " + redirect);
-            EXPECT_EQ(r.status, 1) << command << redirect;
+            // 3: the data file was written, only its report is lost.
+            EXPECT_EQ(r.status, std::string(command).rfind("compile", 0) == 0 ? 3 : 1) << command << redirect;
             std::string reason = *redirect == '>' && redirect[1] == ' ' ? "No space left on device" : "Bad file descriptor";
             EXPECT_EQ(r.err, "keyquill: standard output: " + reason + "\n") << command << redirect;
         }
     }
     // The compile itself went through: only its report was lost.
     EXPECT_EQ(file("OUT.KEY"), demo_data);
-    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC OUT2.KEY > /dev/full").status, 1);
+    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC OUT2.KEY > /dev/full").status, 3);
 }
 
 TEST_F(Files, ClosedStandardHandlesNeverBecomeTheDataFile)
 {
     Outcome r = run("\"$KEYQUILL\" compile DEMO.SRC C5.KEY <&- >&- 2>&-");
-    EXPECT_EQ(r.status, 1);  // the report could not be shown
+    EXPECT_EQ(r.status, 3);  // the report could not be shown, the data file was written
     EXPECT_EQ(file("C5.KEY"), demo_data);
-    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC C6.KEY <&- >&-").status, 1);
+    EXPECT_EQ(run("\"$KEYQUILL_COMPILER\" DEMO.SRC C6.KEY <&- >&-").status, 3);
     EXPECT_EQ(file("C6.KEY"), demo_data);
 }
 
@@ -350,24 +385,28 @@ TEST_F(Files, ADeviceNameIsTakenAsGiven)
     EXPECT_EQ(file("FOLDER.KEY"), demo_data);
 }
 
-// /dev/stdout and /dev/fd/N name a descriptor: it is written as it is open
-// (appending to a log, into a pipe), never replaced by a rename nor given
-// ".KEY". The names are links of the scratch folder, so a fault here can
-// touch nothing outside it.
+// /dev/stdout and /dev/fd/N name a descriptor: a pipe is written as it is
+// open, never replaced by a rename nor given ".KEY". One open on a regular
+// file (a log, a file opened 3>) is refused: only a device, pipe or socket
+// is written in place. The names are links of the scratch folder, so a
+// fault here can touch nothing outside it.
 TEST_F(Files, DescriptorNamesAreWrittenThroughTheDescriptor)
 {
     fs::create_symlink("/dev/stdout", dir / "STDOUT");
     fs::create_symlink("/dev/fd/3", dir / "FD3");
     put("LOG", "log line\n");
-    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o STDOUT >> LOG").status, 0);
-    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o FD3 3>> LOG").status, 0);
-    EXPECT_EQ(file("LOG"), "log line\n" + demo_back + demo_back);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o STDOUT >> LOG").status, 1);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o FD3 3>> LOG").status, 1);
+    EXPECT_EQ(file("LOG"), "log line\n");
     Outcome piped = run("{ \"$KEYQUILL\" decompile DEMO.KEY -o STDOUT; echo $? > STATUS; } | cat");
     EXPECT_EQ(piped.out, demo_back) << piped.err;
     EXPECT_EQ(file("STATUS"), "0\n");
     Outcome compiled = run("\"$KEYQUILL\" compile DEMO.SRC FD3 3> GOT");
-    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.status, 1) << compiled.err;
     EXPECT_EQ(compiled.out.find("WARNING"), std::string::npos);
+    EXPECT_EQ(file("GOT"), "");
+    Outcome through_pipe = run("{ \"$KEYQUILL\" compile DEMO.SRC FD3 3>&1 >/dev/null; echo $? > STATUS; } | cat > GOT");
+    EXPECT_EQ(file("STATUS"), "0\n") << through_pipe.err;
     EXPECT_EQ(file("GOT"), demo_data);
     EXPECT_TRUE(fs::is_symlink(dir / "STDOUT") && fs::is_symlink(dir / "FD3"));
     EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "FD3", "GOT", "LOG", "STATUS", "STDOUT"}));
@@ -411,6 +450,521 @@ TEST_F(Files, OnATerminalThePromptGoesThereAndNotIntoTheLog)
     EXPECT_EQ(file("LOG")->find("Enter data file"), std::string::npos) << *file("LOG");
     EXPECT_NE(file("LOG")->find("Compile complete."), std::string::npos) << *file("LOG");
     EXPECT_EQ(file("Q.KEY"), demo_data);
+}
+
+// What the run prints on standard output never lands in the file it reads:
+// a standard output opened on the input (1<>, >>, through a link) is refused
+// before a byte is written, whatever the command.
+TEST_F(Files, StandardOutputOnTheInputIsRefused)
+{
+    fs::create_symlink("DEMO.KEY", dir / "SOFT.KEY");
+    fs::create_hard_link(dir / "DEMO.KEY", dir / "HARD.KEY");
+    const std::pair<std::string, std::string> cases[] = {
+        {"\"$KEYQUILL\" decompile DEMO.KEY 1<>DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY >> DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY -o - 1<>DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" decompile - < DEMO.KEY 1<>DEMO.KEY", "keyquill: standard output: is the same file as standard input"},
+        {"\"$KEYQUILL\" decompile SOFT.KEY >> HARD.KEY", "keyquill: standard output: is the same file as SOFT.KEY"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY -o /dev/fd/5 5<>DEMO.KEY", "keyquill: /dev/fd/5: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" list DEMO.KEY >> DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" check DEMO.KEY 1<>DEMO.KEY", "keyquill: standard output: is the same file as DEMO.KEY"},
+        {"\"$KEYQUILL\" compile DEMO.SRC OUT.KEY 1<>DEMO.SRC", "keyquill: standard output: is the same file as DEMO.SRC"},
+        {"\"$KEYQUILL\" compile DEMO.SRC OUT.KEY >> DEMO.SRC", "keyquill: standard output: is the same file as DEMO.SRC"},
+        {"\"$KEYQUILL_COMPILER\" DEMO.SRC OUT.KEY 1<>DEMO.SRC",
+         "keyquill-compiler: standard output: is the same file as DEMO.SRC"},
+    };
+    for (const auto& [command, message] : cases) {
+        put("DEMO.KEY", demo_data);  // in place: the links stay links of it
+        put("DEMO.SRC", demo_source);
+        Outcome r = run(command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, message + "; nothing written\n") << command;
+        EXPECT_EQ(file("DEMO.KEY"), demo_data) << command;
+        EXPECT_EQ(file("DEMO.SRC"), demo_source) << command;
+        EXPECT_FALSE(file("OUT.KEY")) << command;
+    }
+    // Standard output on another file is no refusal.
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY > BACK.SRC").status, 0);
+    EXPECT_EQ(file("BACK.SRC"), demo_back);
+}
+
+// When the data goes where standard output leads, the compiler's report
+// goes to standard error, so that data and report never share a file or
+// pipe; when standard error leads there too, the run is refused.
+TEST_F(Files, DataOnStandardOutputSendsTheReportToStandardError)
+{
+    fs::create_symlink("/dev/stdout", dir / "STDOUT");
+    for (const char* program : {"\"$KEYQUILL\" compile", "\"$KEYQUILL_COMPILER\""}) {
+        for (const char* data : {"/dev/stdout", "STDOUT", "/dev/fd/1"}) {
+            std::string command = std::string(program) + " DEMO.SRC " + data;
+            Outcome r = run("{ " + command + "; echo $? > STATUS; } | cat > GOT");
+            EXPECT_EQ(file("STATUS"), "0\n") << command << r.err;
+            EXPECT_EQ(file("GOT"), demo_data) << command;
+            EXPECT_NE(r.err.find("Keyquill; Version 1.00"), std::string::npos) << command << r.err;
+            EXPECT_NE(r.err.find("Compile complete."), std::string::npos) << command << r.err;
+        }
+        // The very file standard output is open on, named as itself (the
+        // compiler alone waits for Enter before replacing it).
+        Outcome same = run(std::string(program) + " DEMO.SRC SO.KEY > SO.KEY", "\r");
+        EXPECT_EQ(same.status, 0) << program << same.err;
+        EXPECT_EQ(file("SO.KEY"), demo_data) << program;
+        EXPECT_NE(same.err.find("Compile complete."), std::string::npos) << program << same.err;
+        // Standard error there too: nothing but the refusal reaches the pipe.
+        Outcome both = run("{ " + std::string(program) + " DEMO.SRC /dev/stdout 2>&1; echo $? > STATUS; } | cat > GOT");
+        EXPECT_EQ(file("STATUS"), "1\n") << program;
+        std::string who = std::string(program).find("COMPILER") != std::string::npos ? "keyquill-compiler" : "keyquill";
+        EXPECT_EQ(file("GOT"), who + ": /dev/stdout: standard output and standard error both lead there; nothing written\n");
+    }
+    // /dev/stdout open on a regular file is a descriptor's name for a
+    // regular file: refused, and the file holds neither report nor data.
+    Outcome to_file = run("\"$KEYQUILL\" compile DEMO.SRC /dev/stdout > SO.KEY");
+    EXPECT_EQ(to_file.status, 1);
+    EXPECT_EQ(file("SO.KEY"), "");
+    EXPECT_NE(to_file.err.find("/dev/stdout: leads through a descriptor to a regular file"), std::string::npos) << to_file.err;
+    // A device such as /dev/null is no file to share: the report stays.
+    Outcome null = run("\"$KEYQUILL\" compile DEMO.SRC /dev/null > /dev/null");
+    EXPECT_EQ(null.status, 0);
+    EXPECT_EQ(null.err, "");
+}
+
+// A descriptor's name (/dev/fd/N, /proc/PID/fd/N, a link to one) that leads
+// to a regular file is refused before anything is written: such a file is
+// never written in place, a failing or sound compile alike.
+TEST_F(Files, DescriptorNamesOfRegularFilesAreRefused)
+{
+    const std::string old = "thirty-five bytes of an old file..\n";
+    fs::create_symlink("/dev/fd/5", dir / "FD5");
+    // Another process's descriptor: a sleep holding V.KEY open.
+    const std::string other = "sleep 5 9<>V.KEY & holder=$!; until [ -e /proc/$holder/fd/9 ]; do sleep 0.01; done; ";
+    const std::string end = "; status=$?; kill $holder; exit $status";
+    const std::string cases[] = {
+        "\"$KEYQUILL\" compile BAD.SRC /dev/fd/5 5<>V.KEY",
+        "\"$KEYQUILL\" compile DEMO.SRC /dev/fd/5 5<>V.KEY",
+        "\"$KEYQUILL\" compile DEMO.SRC /dev/fd/5 5>>V.KEY",
+        "\"$KEYQUILL\" compile DEMO.SRC FD5 5<>V.KEY",
+        "\"$KEYQUILL_COMPILER\" BAD.SRC /dev/fd/5 5<>V.KEY",
+        "\"$KEYQUILL\" compile DEMO.SRC /proc/self/fd/5 5<>V.KEY",
+        other + "\"$KEYQUILL\" compile BAD.SRC /proc/$holder/fd/9" + end,
+        "\"$KEYQUILL\" decompile DEMO.KEY -o /dev/fd/5 5<>V.KEY",
+        other + "KEYQUILL_HOST_FAULT=1:eio \"$KEYQUILL\" decompile DEMO.KEY -o /proc/$holder/fd/9" + end,
+    };
+    for (const std::string& command : cases) {
+        put("V.KEY", old);
+        Outcome r = run(command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(file("V.KEY"), old) << command;
+        const std::string reason = ": leads through a descriptor to a regular file: name the file itself\n";
+        EXPECT_EQ(r.err.size() > reason.size() ? r.err.substr(r.err.size() - reason.size()) : r.err, reason) << command;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << command << r.err;
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "FD5", "V.KEY"}));
+}
+
+// A non-root user replacing a file it may write but does not own: the new
+// file could not be its owner's, so it is not kept.
+TEST_F(Files, AFileWhoseOwnerCannotBeKeptIsNotReplaced)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: a file of another user is made here";
+    std::string user = as_ordinary_user();
+    for (const char* name : {"ROOTS.KEY", "ROOTS.SRC"}) {
+        put(name, "root's");
+        ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+    }
+    Outcome compiled = run(user + "\"$KEYQUILL\" compile DEMO.SRC ROOTS.KEY");
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_EQ(compiled.err, "keyquill: ROOTS.KEY: its owner and group cannot be kept: Operation not permitted\n");
+    EXPECT_NE(compiled.out.find("Access denied for opening file:\r\n\"ROOTS.KEY\""), std::string::npos) << compiled.out;
+    Outcome decompiled = run(user + "\"$KEYQUILL\" decompile DEMO.KEY -o ROOTS.SRC");
+    EXPECT_EQ(decompiled.err,
+              "keyquill: ROOTS.SRC: cannot be written: its owner and group cannot be kept: Operation not permitted\n");
+    for (const char* name : {"ROOTS.KEY", "ROOTS.SRC"}) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << name;
+        EXPECT_EQ(file(name), "root's") << name;
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"BAD.SRC", "DEMO.KEY", "DEMO.SRC", "ROOTS.KEY", "ROOTS.SRC"}));
+}
+
+// Extended attributes, so the ACL too, stay with a replaced file. tmpfs has
+// them; the folder lives there.
+struct FilesOnTmpfs : Files {
+    void SetUp() override
+    {
+        parent = "/dev/shm";
+        Files::SetUp();
+    }
+};
+
+// An ACL that grants nobody (65534) reading, as the kernel stores it.
+std::string acl_granting_nobody()
+{
+    struct Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 4, 65534}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    std::string value("\x02\x00\x00\x00", 4);
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return value;
+}
+
+std::map<std::string, std::string> attributes(const fs::path& path)
+{
+    std::map<std::string, std::string> found;
+    char names[1024];
+    ssize_t n = listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < n; at += ssize_t(std::strlen(names + at)) + 1) {
+        char value[512];
+        ssize_t size = getxattr(path.c_str(), names + at, value, sizeof value);
+        found[names + at] = std::string(value, size > 0 ? size_t(size) : 0);
+    }
+    return found;
+}
+
+TEST_F(FilesOnTmpfs, ExtendedAttributesAndTheAclAreKept)
+{
+    struct statfs fs_info;
+    ASSERT_EQ(statfs(dir.c_str(), &fs_info), 0);
+    ASSERT_EQ(fs_info.f_type, TMPFS_MAGIC) << "/dev/shm is no tmpfs here";
+    // trusted.* needs root; an ordinary user's own attributes are user.*.
+    const char* own_attribute = geteuid() == 0 ? "trusted.keyquill" : "user.keyquill";
+    for (const char* name : {"OLD.KEY", "OLD.SRC"}) {
+        put(name, "old");
+        fs::path path = dir / name;
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+        std::string acl = acl_granting_nobody();
+        ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+            << "tmpfs here keeps no ACL: " << std::strerror(errno);
+        ASSERT_EQ(setxattr(path.c_str(), own_attribute, "kept", 4, 0), 0)
+            << "tmpfs here keeps no " << own_attribute << ": " << std::strerror(errno);
+    }
+    std::map<std::string, std::string> before = attributes(dir / "OLD.KEY");
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC OLD.KEY").status, 0);
+    EXPECT_EQ(run("\"$KEYQUILL\" decompile DEMO.KEY -o OLD.SRC").status, 0);
+    EXPECT_EQ(file("OLD.KEY"), demo_data);
+    EXPECT_EQ(file("OLD.SRC"), demo_back);
+    for (const char* name : {"OLD.KEY", "OLD.SRC"}) {
+        EXPECT_EQ(attributes(dir / name), before) << name;
+        struct stat st;
+        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    }
+}
+
+// Links are followed by the kernel, so its rules hold: with
+// fs.protected_symlinks on, a link that another user planted in a sticky,
+// world-writable folder is not followed by root, and the file it names
+// stays. The setting is the machine's own; it is turned on for the test
+// and put back after.
+struct ProtectedSymlinks : Files {
+    std::string was;
+    void SetUp() override
+    {
+        Files::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "needs root: a link of another user is made here";
+        std::optional<std::string> setting = read_setting();
+        ASSERT_TRUE(setting) << "no /proc/sys/fs/protected_symlinks: the kernel has no such rule";
+        was = *setting;
+        if (was != "1\n") {
+            ASSERT_TRUE(write_setting("1")) << "fs.protected_symlinks cannot be turned on here";
+        }
+    }
+    void TearDown() override
+    {
+        if (!was.empty() && was != "1\n") {
+            EXPECT_TRUE(write_setting(was)) << "fs.protected_symlinks left on";
+        }
+        Files::TearDown();
+    }
+    static std::optional<std::string> read_setting()
+    {
+        std::ifstream in("/proc/sys/fs/protected_symlinks");
+        if (!in) return std::nullopt;
+        return read_file("/proc/sys/fs/protected_symlinks");
+    }
+    static bool write_setting(const std::string& value)
+    {
+        std::ofstream out("/proc/sys/fs/protected_symlinks");
+        out << value;
+        out.close();
+        return bool(out);
+    }
+};
+
+TEST_F(ProtectedSymlinks, ALinkOfAnotherUserInAStickyFolderIsNotFollowed)
+{
+    fs::create_directory(dir / "STICKY");
+    ASSERT_EQ(chmod((dir / "STICKY").c_str(), 01777), 0);
+    for (const char* name : {"STICKY/PRECIOUS.KEY", "STICKY/PRECIOUS.SRC"}) put(name, "precious");
+    fs::create_symlink("PRECIOUS.KEY", dir / "STICKY/PLANTED.KEY");
+    fs::create_symlink("PRECIOUS.SRC", dir / "STICKY/PLANTED.SRC");
+    for (const char* name : {"STICKY/PLANTED.KEY", "STICKY/PLANTED.SRC"})
+        ASSERT_EQ(lchown((dir / name).c_str(), 65534, 65534), 0);
+    Outcome compiled = run("\"$KEYQUILL\" compile DEMO.SRC STICKY/PLANTED.KEY");
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_EQ(compiled.err, "keyquill: STICKY/PLANTED.KEY: Permission denied\n");
+    expect_failure("decompile DEMO.KEY -o STICKY/PLANTED.SRC", "STICKY/PLANTED.SRC: cannot be written: Permission denied");
+    EXPECT_EQ(file("STICKY/PRECIOUS.KEY"), "precious");
+    EXPECT_EQ(file("STICKY/PRECIOUS.SRC"), "precious");
+    EXPECT_TRUE(fs::is_symlink(dir / "STICKY/PLANTED.KEY"));
+    // root's own link there is followed as ever.
+    fs::create_symlink("PRECIOUS.KEY", dir / "STICKY/OWN.KEY");
+    EXPECT_EQ(run("\"$KEYQUILL\" compile DEMO.SRC STICKY/OWN.KEY").status, 0);
+    EXPECT_EQ(file("STICKY/PRECIOUS.KEY"), demo_data);
+    EXPECT_TRUE(fs::is_symlink(dir / "STICKY/OWN.KEY"));
+}
+
+// A link to a file that does not exist is not followed: the file it would
+// create is the link's choice, wherever it points.
+TEST_F(Files, ALinkToAMissingFileIsNotFollowed)
+{
+    fs::create_symlink("ELSEWHERE.KEY", dir / "DANGLING.KEY");
+    fs::create_symlink("ELSEWHERE.SRC", dir / "DANGLING.SRC");
+    const std::string why = "is a link to a missing file, which is not followed";
+    Outcome compiled = expect_failure("compile DEMO.SRC DANGLING.KEY", "DANGLING.KEY: " + why);
+    EXPECT_NE(compiled.out.find("Access denied for opening file:\r\n\"DANGLING.KEY\""), std::string::npos) << compiled.out;
+    expect_failure("decompile DEMO.KEY -o DANGLING.SRC", "DANGLING.SRC: cannot be written: " + why);
+    EXPECT_FALSE(file("ELSEWHERE.KEY"));
+    EXPECT_FALSE(file("ELSEWHERE.SRC"));
+    EXPECT_TRUE(fs::is_symlink(dir / "DANGLING.KEY"));
+}
+
+// The exit status tells a script whether the data file changed: 3 when it
+// was written and only the report was lost, 1 when it was not written.
+TEST_F(Files, StatusThreeMeansTheDataFileWasWrittenButItsReportLost)
+{
+    const std::tuple<std::string, int, std::optional<std::string>> cases[] = {
+        {"\"$KEYQUILL\" compile DEMO.SRC OUT.KEY > /dev/full", 3, demo_data},
+        {"\"$KEYQUILL\" compile DEMO.SRC OUT.KEY >&-", 3, demo_data},
+        {"\"$KEYQUILL_COMPILER\" DEMO.SRC OUT.KEY > /dev/full", 3, demo_data},
+        {"\"$KEYQUILL\" compile BAD.SRC OUT.KEY > /dev/full", 1, std::nullopt},
+        {"KEYQUILL_HOST_FAULT=rename:eio \"$KEYQUILL\" compile DEMO.SRC OUT.KEY > /dev/full", 1, std::nullopt},
+        {"\"$KEYQUILL\" decompile DEMO.KEY -o OUT.KEY > /dev/full", 0, demo_back},
+        {"\"$KEYQUILL\" decompile DEMO.KEY > /dev/full", 1, std::nullopt},
+    };
+    for (const auto& [command, status, written] : cases) {
+        fs::remove(dir / "OUT.KEY");
+        EXPECT_EQ(run(command).status, status) << command;
+        EXPECT_EQ(file("OUT.KEY"), written) << command;
+    }
+}
+
+// The reason told is the errno of the call that failed, and a full disk
+// during a compile is told on standard error as every other file failure.
+TEST_F(Files, ReasonsAreThoseOfTheFailingCall)
+{
+    std::string source = "{BREAK} {ON}\r\n";
+    for (char c : std::string("ABCDEFGHIJ")) source += std::string("{KEY}{ALT") + c + "}{START}" + std::string(600, c) + "{STOP}\r\n";
+    put("BIG.SRC", source);
+    ASSERT_EQ(run("\"$KEYQUILL\" compile BIG.SRC BIG.KEY").status, 0);
+    put("OLD.KEY", "old data");
+    const std::pair<std::string, std::string> cases[] = {
+        // Larger than an output buffer, and smaller.
+        {"\"$KEYQUILL\" decompile BIG.KEY > /dev/full", "keyquill: standard output: No space left on device\n"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY > /dev/full", "keyquill: standard output: No space left on device\n"},
+        {"ulimit -f 1; \"$KEYQUILL\" decompile BIG.KEY > OUT.SRC", "keyquill: standard output: File too large\n"},
+        {"\"$KEYQUILL\" compile DEMO.SRC /dev/full", "keyquill: /dev/full: No space left on device\n"},
+        {"\"$KEYQUILL_COMPILER\" DEMO.SRC /dev/full", "keyquill-compiler: /dev/full: No space left on device\n"},
+        {"ulimit -f 1; \"$KEYQUILL\" compile BIG.SRC OLD.KEY", "keyquill: OLD.KEY: File too large\n"},
+    };
+    for (const auto& [command, message] : cases) {
+        Outcome r = run(command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, message) << command;
+        if (command.find("compile ") != std::string::npos && command.find("decompile") == std::string::npos) {
+            EXPECT_NE(r.out.find("Disk is full. Compile cancelled."), std::string::npos) << command << r.out;
+        }
+    }
+    EXPECT_EQ(file("OLD.KEY"), "old data");
+}
+
+// Every signal that ends a run and may be caught removes the temporary file
+// and leaves the old data file; only SIGKILL cannot.
+TEST_F(Files, EverySignalThatEndsACompileLeavesNoTemporaryFile)
+{
+    put("SLOW.KEY", "old");
+    const int signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                           SIGPROF, SIGPWR,    SIGSTKFLT, SIGIO, SIGSYS,  SIGTRAP, SIGABRT, SIGSEGV, SIGBUS,
+                           SIGILL,  SIGFPE,    SIGRTMIN, SIGRTMAX};
+    for (int signal_number : signals) {
+        fs::remove(dir / "SLOW.SRC");
+        int writer;
+        pid_t child = start_slow_compile(writer);
+        ASSERT_GE(writer, 0);
+        auto temporary_count = [&] {
+            size_t n = 0;
+            for (const std::string& name : names()) n += name.rfind(".keyquill-", 0) == 0;
+            return n;
+        };
+        for (int i = 0; i < 500 && temporary_count() == 0; ++i) usleep(10000);
+        EXPECT_EQ(temporary_count(), 1u) << strsignal(signal_number) << ": no temporary file appeared";
+        kill(child, signal_number);
+        int status;
+        waitpid(child, &status, 0);
+        close(writer);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << strsignal(signal_number);
+        EXPECT_EQ(file("SLOW.KEY"), "old") << strsignal(signal_number);
+        EXPECT_EQ(temporary_count(), 0u) << strsignal(signal_number);
+    }
+}
+
+// A signal that ends the run at the overwrite prompt gives the terminal
+// back as it was: echo, lines and signal keys. The signal comes once the
+// terminal is seen without them: the run waits for its key.
+TEST_F(Files, EverySignalAtThePromptGivesTheTerminalBack)
+{
+    for (const char* signal_name : {"USR1", "USR2", "ALRM", "TERM", "HUP", "PROF", "XCPU", "PWR"}) {
+        put("OLD.KEY", "old");
+        put("RUN.SH", "\"$KEYQUILL\" compile DEMO.SRC OLD.KEY < /dev/tty > LOG 2>&1 &\n"
+                      "i=0; until stty -a | grep -q -- -icanon || [ $i -ge 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                      "stty -a > RAW; kill -" + std::string(signal_name) + " $!; wait $!; echo $? > STATUS\n"
+                      "stty -a > STTY\n");
+        Outcome r = run("/usr/bin/script -qec 'sh RUN.SH' /dev/null");
+        ASSERT_TRUE(file("STTY") && file("RAW")) << signal_name << r.out << r.err;
+        EXPECT_NE(file("RAW")->find("-icanon"), std::string::npos) << signal_name << ": the prompt never waited";
+        std::string settings = " " + *file("STTY");
+        std::replace(settings.begin(), settings.end(), '\n', ' ');
+        for (const char* flag : {" icanon ", " echo ", " isig "})
+            EXPECT_NE(settings.find(flag), std::string::npos) << signal_name << ":" << flag << settings;
+        EXPECT_NE(file("STATUS"), "0\n") << signal_name;
+        EXPECT_EQ(file("OLD.KEY"), "old") << signal_name;
+    }
+}
+
+// A name's control characters are escaped as the shell would read them
+// back, so a name cannot forge a line nor drive the terminal.
+TEST_F(Files, NamesInMessagesHaveTheirControlCharactersEscaped)
+{
+    const std::string forged = "X\nkeyquill: forged\x1b[31m";
+    const std::string shown = "'X'$'\\n''keyquill: forged'$'\\033''[31m";
+    setenv("FORGED", forged.c_str(), 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {"check \"$FORGED.KEY\"", shown + ".KEY': No such file or directory"},
+        {"list \"$FORGED.KEY\"", shown + ".KEY': No such file or directory"},
+        {"decompile DEMO.KEY -o \"NODIR/$FORGED.SRC\"",
+         "'NODIR/X'$'\\n''keyquill: forged'$'\\033''[31m.SRC': cannot be written: No such file or directory"},
+        {"compile \"$FORGED.SRC\" OUT.KEY", shown + ".SRC': No such file or directory"},
+        {"compile DEMO.SRC \"NODIR/$FORGED.KEY\"",
+         "'NODIR/X'$'\\n''keyquill: forged'$'\\033''[31m.KEY': No such file or directory"},
+    };
+    for (const auto& [args, message] : cases) {
+        Outcome r = expect_failure(args, message);
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args;
+    }
+    // The compiler's own report keeps its frame, each such byte a "?".
+    Outcome r = run("\"$KEYQUILL\" compile \"$FORGED.SRC\" OUT.KEY");
+    EXPECT_NE(r.out.find("\"X?keyquill: forged?[31m.SRC\""), std::string::npos) << r.out;
+    Outcome option = run("\"$KEYQUILL\" list \"-$FORGED\"");
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.err, "keyquill: list: unknown option '-X'$'\\n''keyquill: forged'$'\\033''[31m' (try 'keyquill --help')\n");
+    unsetenv("FORGED");
+}
+
+// A target whose own name is valid is written, however long its path: the
+// temporary name is made in its directory, not spelled out beside it.
+TEST_F(Files, ALongTargetPathIsWritten)
+{
+    for (size_t length : {size_t(4086), size_t(4095)}) {
+        // Folders of 200 characters down to the length, then the file's name.
+        std::string path = dir.string();
+        const std::string leaf = "/T.KEY";
+        while (length - path.size() > 250 + leaf.size()) {
+            path += "/" + std::string(200, 'd');
+            fs::create_directory(path);
+        }
+        path += "/" + std::string(length - path.size() - leaf.size() - 1, 'e');
+        fs::create_directory(path);
+        std::string target = path + leaf, source = path + "/T.SRC";
+        ASSERT_EQ(target.size(), length);
+        Outcome compiled = run("\"$KEYQUILL\" compile DEMO.SRC " + target);
+        EXPECT_EQ(compiled.status, 0) << length << compiled.err;
+        EXPECT_EQ(read_file(target), demo_data) << length;
+        Outcome decompiled = run("\"$KEYQUILL\" decompile DEMO.KEY -o " + source);
+        EXPECT_EQ(decompiled.status, 0) << length << decompiled.err;
+        EXPECT_EQ(read_file(source), demo_back) << length;
+        fs::remove_all(dir / std::string(200, 'd'));
+    }
+}
+
+// A second -o is misuse, not the first one forgotten.
+TEST_F(Files, ARepeatedOutputIsMisuse)
+{
+    Outcome twice = run("\"$KEYQUILL\" decompile DEMO.KEY -o A.SRC -o B.SRC");
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "keyquill: decompile writes one SOURCE: -o is given once (try 'keyquill --help')\n");
+    EXPECT_FALSE(file("A.SRC"));
+    EXPECT_FALSE(file("B.SRC"));
+}
+
+// A writable file in a directory its user may not write: the refusal names
+// the directory, not the file.
+TEST_F(Files, ARefusalByTheDirectoryNamesTheDirectory)
+{
+    std::string user = as_ordinary_user();
+    fs::create_directory(dir / "RO");
+    for (const char* name : {"RO/T.KEY", "RO/T.SRC"}) {
+        put(name, "old");
+        ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+    }
+    ASSERT_EQ(chmod((dir / "RO").c_str(), 0555), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"\"$KEYQUILL\" compile DEMO.SRC RO/T.KEY", "keyquill: RO/T.KEY: directory RO: Permission denied\n"},
+        {"\"$KEYQUILL\" decompile DEMO.KEY -o RO/T.SRC",
+         "keyquill: RO/T.SRC: cannot be written: directory RO: Permission denied\n"},
+        {"cd RO && \"$KEYQUILL\" compile ../DEMO.SRC T.KEY", "keyquill: T.KEY: the current directory: Permission denied\n"},
+    };
+    for (const auto& [command, message] : cases) {
+        Outcome r = run(user + "sh -c '" + command + "'");
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, message) << command;
+    }
+    EXPECT_EQ(file("RO/T.KEY"), "old");
+    EXPECT_EQ(file("RO/T.SRC"), "old");
+    ASSERT_EQ(chmod((dir / "RO").c_str(), 0755), 0);
+}
+
+// What waits for standard output's checks never waits for an answer: a
+// program that drives the compiler through pipes sees each prompt before it
+// types the name.
+TEST_F(Files, APromptThroughAPipeIsShownBeforeItsAnswer)
+{
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        dup2(to_child[0], 0), dup2(from_child[1], 1);
+        close(to_child[1]), close(from_child[0]);
+        execl(getenv("KEYQUILL_COMPILER"), "keyquill-compiler", nullptr);
+        _exit(127);
+    }
+    close(to_child[0]), close(from_child[1]);
+    std::string seen;
+    // Reads until `text` has come (false after 10 s without it).
+    auto wait_for = [&](const std::string& text) {
+        for (int i = 0; i < 100 && seen.find(text) == std::string::npos; ++i) {
+            pollfd p{from_child[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buffer[256];
+            ssize_t n = read(from_child[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, size_t(n));
+        }
+        return seen.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(wait_for("Enter source file [.SRC]: ")) << seen;
+    ASSERT_EQ(write(to_child[1], "DEMO\r", 5), 5);
+    EXPECT_TRUE(wait_for("Enter data file [DEMO.KEY]: ")) << seen;
+    ASSERT_EQ(write(to_child[1], "PIPED\r", 6), 6);
+    EXPECT_TRUE(wait_for("Compile complete.")) << seen;
+    close(to_child[1]), close(from_child[0]);
+    int status;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(file("PIPED.KEY"), demo_data);
 }
 
 }  // namespace
