@@ -144,17 +144,19 @@ name_found:   // in: BP the name, CX its length: its key number follows it
     addw %cx, %bp
     movb (%bp), %bl
     xorb %bh, %bh
-    // The key number's key word: every scan byte is in key_scans; the ASCII
-    // byte is the place in the alphabet below LETTER_KEYS, 0 from
-    // FIRST_PLAIN_KEY to FIRST_LATE_KEY - 1, and listed for the others.
-    movb key_scans(%bx), %ah
-    xorb %al, %al
+    // The key number's key word. Below LETTER_KEYS: the letter's scan code
+    // (the character table's) and its place in the alphabet; above, the
+    // scan byte from key_scans, the ASCII byte 0 from FIRST_PLAIN_KEY to
+    // FIRST_LATE_KEY - 1 and listed in irregular_ascii for the others.
     cmpb $LETTER_KEYS, %bl
     jae key_not_letter
-    leaw 1(%bx), %cx
-    movb %cl, %al
+    leaw 1(%bx), %ax
+    movb character_table + 'a'(%bx), %ah
+    andb $~CHAR_NAME & 0xFF, %ah
     jmp key_found
 key_not_letter:   // in: BX the key number
+    movb key_scans - LETTER_KEYS(%bx), %ah
+    xorb %al, %al
     cmpb $FIRST_PLAIN_KEY, %bl
     jae key_not_early
     movb irregular_ascii - LETTER_KEYS(%bx), %al

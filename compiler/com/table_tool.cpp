@@ -124,10 +124,15 @@ constexpr unsigned letter_keys = 26;
 constexpr unsigned first_plain_key = 29;
 constexpr unsigned first_late_key = 126;
 
+// The scan bytes from letter_keys on: below it each is the scan code of
+// the letter's own key, which the assembly takes from the character table.
 std::vector<uint8_t> key_scans()
 {
+    for (unsigned n = 0; n < letter_keys; ++n)
+        if (scan_of(key_number_word(uint8_t(n))) != scan_of(character_key_word(uint8_t('a' + n))))
+            refuse("a CTRL letter's scan code is not its letter's");
     std::vector<uint8_t> scans;
-    for (unsigned n = 0; n < key_number_count; ++n) scans.push_back(scan_of(key_number_word(uint8_t(n))));
+    for (unsigned n = letter_keys; n < key_number_count; ++n) scans.push_back(scan_of(key_number_word(uint8_t(n))));
     return scans;
 }
 
