@@ -7,7 +7,7 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 /* The image's limit; the figure test reports how far below it lies. */
-IMAGE_LIMIT = 9700;
+IMAGE_LIMIT = 4700;
 /* Below the stack DOS gives a .COM at the top of its 64 KB segment. */
 STACK_ROOM = 0x400;
 
