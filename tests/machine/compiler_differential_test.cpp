@@ -228,6 +228,7 @@ struct Coverage {
         clean += run.data_left;
         faulted += f.failed_read || f.failed_write || f.short_write || f.room != 0xFFFFFFFF;
         long_sources += source.size() > 30000;
+        too_big += run.console.find(dollar(message_text(error_too_big))) != std::string::npos;
         for (uint8_t e = 0; e < message_count; ++e)
             if (run.console.find(dollar(message_text(e))) != std::string::npos) ++reports[e];
     }
@@ -264,10 +265,12 @@ TEST_P(Generated, SourcesAgree)
     if (seen.sources == 0) return;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("compiler differential: %llu sources from seed %llu (from number %llu), %llu bytes, %llu clean, "
-                "%llu with faults, %llu over 30,000 bytes, %u kinds of report; %.0f sources per second\n",
+                "%llu with faults, %llu over 30,000 bytes (%llu past the output limit), %u kinds of report; "
+                "%.0f sources per second\n",
                 (unsigned long long)seen.sources, (unsigned long long)seed, (unsigned long long)first,
                 (unsigned long long)seen.bytes, (unsigned long long)seen.clean, (unsigned long long)seen.faulted,
-                (unsigned long long)seen.long_sources, seen.report_kinds(), double(seen.sources) / seconds);
+                (unsigned long long)seen.long_sources, (unsigned long long)seen.too_big, seen.report_kinds(),
+                double(seen.sources) / seconds);
     if (seen.sources < 500) return;
     // a generator that stopped reaching compiles, faults or the catalogue would compare little
     EXPECT_GT(seen.clean, seen.sources / 20);

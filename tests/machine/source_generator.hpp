@@ -137,12 +137,13 @@ private:
         return c == '{' ? '[' : c;
     }
 
-    // A byte that gives one keystroke or none (no TAB): a long body comes
-    // near the output limit without overshooting it at once.
+    // A byte that gives exactly one keystroke (no TAB, nothing dropped): a
+    // long body's length decides whether it passes the output limit.
     char plain_byte()
     {
         const char c = text_byte();
-        return c == '\t' ? 'x' : c;
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u < 0x1C || u == 0x7F || u == 0xFF ? 'x' : c;
     }
 
     // An expression key spelled as a source may: any case, anything the
