@@ -35,3 +35,13 @@ for image in sorted(dos.glob("*.*")):
                 else:
                     print(f"    installer {name:26} {int(size, 16):5,} bytes")
             print(f"    installer {'texts':26} {texts:5,} bytes")
+        # COMPILER.COM stage by stage (one .S file each), its tables, and its texts.
+        if image.name.upper() == "COMPILER.COM":
+            sections = re.findall(r"^ (\.text\.\w+|\.rodata\w*\.\w+)\s+0x[0-9a-f]+\s+0x([0-9a-f]+)", text, re.M)
+            texts = 0
+            for name, size in sections:
+                if ".rodata.text_" in name or name.endswith("_extension"):
+                    texts += int(size, 16)
+                else:
+                    print(f"    compiler {name:37} {int(size, 16):5,} bytes")
+            print(f"    compiler {'texts':37} {texts:5,} bytes")

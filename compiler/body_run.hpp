@@ -2,9 +2,9 @@
 // from the read buffer, as text mode and the compile loop would store them
 // one by one, while the output store is sure to take every byte at once.
 //
-// The host compiler takes runs (body_run.cpp). COMPILER.COM takes every
-// character on its own (body_run_none.cpp): the run measured 374 bytes of
-// its image, more than the image has room for.
+// The host compiler takes runs; without them the compile loop takes every
+// character on its own, with the same result (COMPILER.COM's assembly has
+// a body loop of its own, compiler/com/compile_loop.S).
 #pragma once
 
 namespace keyquill::compiler {

@@ -6,12 +6,6 @@ namespace keyquill::compiler {
 
 namespace {
 
-// The options byte, the toggle key word, and one macro key word with a key
-// word after it: less than this at the end of the source defines nothing.
-constexpr uint16_t smallest_defining_output = 7;
-// Stored where a key could not be scanned; the data file is deleted anyway.
-constexpr KeyWord placeholder_key = 0xFFFF;
-
 State fail(Compilation& c)
 {
     report(c);

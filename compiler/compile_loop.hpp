@@ -8,6 +8,12 @@ namespace keyquill::compiler {
 
 struct Compilation;
 
+// The options byte, the toggle key word, and one macro key word with a key
+// word after it: less than this at the end of the source defines nothing.
+inline constexpr uint16_t smallest_defining_output = 7;
+// Stored where a key could not be scanned; the data file is deleted anyway.
+inline constexpr KeyWord placeholder_key = 0xFFFF;
+
 enum class State : uint8_t {
     expect_break = 1,
     expect_break_value,

@@ -4,6 +4,7 @@
 #include "compiler/compilation.hpp"
 #include "compiler/driver_command_tail.hpp"
 #include "compiler/driver_host.hpp"
+#include "compiler/driver_tables.hpp"
 #include "compiler/driver_texts.hpp"
 #include "file_identity.hpp"
 #include "services.hpp"
@@ -11,11 +12,6 @@
 namespace keyquill::compiler {
 
 namespace {
-
-// The source prompt's limit; the data-file prompt's depends on the source text.
-constexpr uint8_t source_prompt_room = 61;
-constexpr uint8_t tail_room = 124;
-constexpr uint8_t enter_key = 0x0D;
 
 Compilation compilation;
 uint16_t source_handle;
@@ -66,10 +62,8 @@ void print(const char* text)
 // The file-error table: DOS codes 2 to 5 have their own reports.
 void report_file_error(uint16_t code, char* name)
 {
-    static const uint8_t by_code[] = {error_source_not_found, error_path_not_found,
-                                      error_too_many_files, error_access_denied};
-    uint16_t index = uint16_t(code - 2);
-    set_error(compilation, index < sizeof by_code ? by_code[index] : uint8_t(error_diskette));
+    uint16_t index = uint16_t(code - first_reported_dos_code);
+    set_error(compilation, index < sizeof file_error_reports ? file_error_reports[index] : uint8_t(error_diskette));
     if constexpr (hosted_driver) {
         report(compilation, name_in_report(name));
         tell_system_reason(name);
@@ -138,8 +132,8 @@ void obtain_names()
         reading = read_command_tail(tail, length, texts);
     }
     if constexpr (hosted_driver) show_prompts_on_terminal(false);
-    form_file_name(source_name, texts.source, texts.source_length, ".SRC");
-    form_file_name(data_name, texts.data, texts.data_length, ".KEY");
+    form_file_name(source_name, texts.source, texts.source_length, source_extension);
+    form_file_name(data_name, texts.data, texts.data_length, data_extension);
     if constexpr (hosted_driver) {
         take_device_as_given(source_name, texts.source_length);
         take_device_as_given(data_name, texts.data_length);

@@ -2,9 +2,8 @@
 // from the read buffer, as key-name mode and the scanner would take them one
 // by one.
 //
-// The host compiler takes runs (name_run.cpp). COMPILER.COM takes every
-// character on its own (name_run_none.cpp), as it does body text (see
-// body_run.hpp): its image has no room left for the run.
+// The host compiler takes runs; without them the scanner takes every
+// character on its own, with the same result.
 #pragma once
 #include <cstdint>
 

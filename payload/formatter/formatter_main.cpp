@@ -1,8 +1,7 @@
 // keyquill-manual JOBFILE: formats the manual. The job file names the markup
 // files in order ("markup PATH"), the manual to write ("doc PATH") and the
 // folder for the sample sources ("samples DIR"); a file keeps the paths out
-// of the 126-character command tail. "prologue PATH" names the entry code
-// the DOS images open with.
+// of the 126-character command tail.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,20 +27,19 @@ std::string whole_file(const std::string& path)
 int format(const std::string& job_path)
 {
     std::vector<std::string> markup;
-    std::string doc, samples, prologue;
+    std::string doc, samples;
     std::istringstream job(whole_file(job_path));
     std::string kind, path;
     while (job >> kind >> path) {
         if (kind == "markup") markup.push_back(path);
         else if (kind == "doc") doc = path;
         else if (kind == "samples") samples = path;
-        else if (kind == "prologue") prologue = path;
         else throw std::runtime_error("unknown job line: " + kind);
     }
-    if (markup.empty() || doc.empty() || samples.empty() || prologue.empty())
-        throw std::runtime_error("the job lacks markup, doc, samples or prologue");
+    if (markup.empty() || doc.empty() || samples.empty())
+        throw std::runtime_error("the job lacks markup, doc or samples");
 
-    keyquill::manual::MarkupReader reader(keyquill::manual::appendix_generators(whole_file(prologue)));
+    keyquill::manual::MarkupReader reader(keyquill::manual::appendix_generators());
     for (const std::string& file : markup) reader.read(whole_file(file), file);
     keyquill::manual::Document document = reader.finish();
     keyquill::manual::Manual manual = keyquill::manual::lay_out(document);

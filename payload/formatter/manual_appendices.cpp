@@ -2,17 +2,13 @@
 
 namespace keyquill::manual {
 
-Generators appendix_generators(const std::string& prologue_source)
+Generators appendix_generators()
 {
     return Generators{
         {"expression-keys", [](Explanations&) { return expression_key_blocks(); }},
         {"messages",
-         [prologue_source](Explanations& explanations) {
-             // Only the compiler opens with the prologue that refuses a
-             // processor older than the 386; the player runs on an 8086.
-             std::vector<ProgramMessage> compiler = compiler_messages();
-             compiler.push_back(prologue_message(prologue_source));
-             return message_blocks(compiler, player_messages(), explanations);
+         [](Explanations& explanations) {
+             return message_blocks(compiler_messages(), player_messages(), explanations);
          }},
     };
 }

@@ -7,8 +7,8 @@
 namespace keyquill::manual {
 
 // "expression-keys" and "messages"; the player's messages come from the
-// list its message table is made from, the prologue's from its entry code.
-Generators appendix_generators(const std::string& prologue_source);
+// list its message table is made from.
+Generators appendix_generators();
 
 std::vector<Block> expression_key_blocks();
 // Messages printed in the same words by both programs are listed once.

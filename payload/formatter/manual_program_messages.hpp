@@ -18,8 +18,4 @@ std::vector<ProgramMessage> compiler_messages();
 // (player/messages.def), in message-number order.
 std::vector<ProgramMessage> player_messages();
 
-// The one text of the prologue COMPILER.COM opens with, which refuses a
-// processor older than the 386 (platform/dos/entry.S).
-ProgramMessage prologue_message(const std::string& assembly);
-
 }  // namespace keyquill::manual

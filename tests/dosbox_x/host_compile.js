@@ -1,5 +1,5 @@
 // Data files made by the host build of the compiler (build/bin/keyquill-
-// compiler), for machines where COMPILER.COM cannot run: it needs a 386.
+// compiler), so a player scenario needs no compile step of its own.
 "use strict";
 const fs = require("fs");
 const os = require("os");

@@ -1,10 +1,14 @@
 // COMPILER.COM as shipped, in the emulated PC: every DOS failure the driver
 // meets, at each file operation, with its exact report, exit code and what
 // it leaves on disk; DOS 1.x; a data file that is the source by another
-// spelling; and the instructions it spends per source byte.
+// spelling; and its figures: its size, the instructions and 8088 clocks it
+// spends per source byte, the time of a 30 KB source on a 4.77 MHz 8088,
+// and its deepest stack.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include "bench/realistic_source.hpp"
 #include "machine.hpp"
 
 namespace {
@@ -406,21 +410,124 @@ TEST(CompilerDosSameFile, ANameInAnotherDirectoryIsAnotherFile)
     }
 }
 
+// What a compile spends beyond the smallest one: instructions, and 8088
+// clocks by the emulated PC's clock model (COMPILER.COM is audited).
+struct Spent {
+    uint64_t instructions, clocks;
+    double per_byte(uint64_t what, const std::string& source) const { return double(what) / double(source.size()); }
+};
+
+Spent spent_on(const std::string& source, const char* defined = nullptr)
+{
+    machine::Outcome out = machine::run(scenario(source, false));
+    EXPECT_EQ(out.exit_code, 0) << out.console;
+    if (defined) {
+        EXPECT_NE(out.console.find(defined), std::string::npos) << out.console;
+    }
+    const machine::Outcome fixed = machine::run(scenario("{BREAK}={ON}{KEY}{F1}{START}a{STOP}", false));
+    return {out.instructions - fixed.instructions, out.audited_clocks - fixed.audited_clocks};
+}
+
 TEST(CompilerDosFigures, InstructionsPerSourceByte)
 {
     std::string source = "{BREAK}={ON}\r\n";
     for (char c = 'A'; c <= 'Z'; ++c)
         source += std::string("{KEY}{ALT") + c + "} a comment on this macro\r\n{START}copy a:*.* b: /v{ENTER}"
                   "\tdir{ENTER}{STOP}\r\n" + std::string(400, '-') + "\r\n";
-    machine::Scenario s = scenario(source, false);
-    machine::Outcome out = machine::run(s);
-    ASSERT_EQ(out.exit_code, 0) << out.console;
-    machine::Scenario empty = scenario("{BREAK}={ON}{KEY}{F1}{START}a{STOP}", false);
-    uint64_t fixed = machine::run(empty).instructions;
-    const double per_byte = double(out.instructions - fixed) / double(source.size());
+    const Spent spent = spent_on(source);
+    const double per_byte = spent.per_byte(spent.instructions, source);
     std::printf("COMPILER.COM: %zu source bytes, %.1f instructions per source byte\n", source.size(), per_byte);
-    // The count is exact, not a timing: more than the shipped 26.52 is a regression.
-    EXPECT_LE(per_byte, 26.52);
+    std::printf("COMPILER.COM: %zu source bytes, %.1f 8088 clocks per source byte\n", source.size(),
+                spent.per_byte(spent.clocks, source));
+    // The count is exact, not a timing: more than the shipped 8.42 is a regression.
+    EXPECT_LE(per_byte, 8.42);
+}
+
+// A source as people write them: 40 short macros on the function keys, a
+// comment each, commands and words with {NAMES} between them.
+std::string forty_macros()
+{
+    const char* shifts[] = {"", "SHIFT", "CTRL", "ALT"};
+    const char* words[] = {"dir /w", "copy a:*.* b:", "cd \\work", "type readme.txt", "edit autoexec.bat",
+                           "format a: /s", "del *.bak", "print report.doc", "set path=c:\\dos", "Dear Sir,"};
+    const char* names[] = {"{ENTER}", "{TAB}", "{ESC}", "{HOME}", "{END}", "{CURSOR LEFT}", "{alt f}", "{Ctrl_C}",
+                           "{DOWNARROW}", "{F3}", "{BACKSPACE}", "{PGDN}"};
+    std::string source = "{BREAK}={OFF}\r\n{MACROTOGGLE}={ALTM}\r\n\r\n";
+    for (int i = 0; i < 40; ++i) {
+        source += std::string("{KEY}={") + shifts[i / 10] + "F" + std::to_string(i % 10 + 1) + "}   macro " +
+                  std::to_string(i + 1) + ": " + words[i % 10] + "\r\n{START}";
+        for (int k = 0; k < 3 + i % 4; ++k)
+            source += std::string(words[(i + k) % 10]) + names[(i * 3 + k) % 12] + (k % 2 ? " " : "");
+        source += "{STOP}\r\n\r\n";
+    }
+    return source;
+}
+
+// The deepest COMPILER.COM's stack goes below the top DOS gives it, over
+// runs that take its deepest paths: reports of every form, a file error,
+// the prompts, a failed final write whose delete fails too.
+TEST(CompilerDosFigures, DeepestStack)
+{
+    struct StackRun {
+        std::string source, tail, input;
+        std::vector<Fault> faults;
+    };
+    const std::string errors = "{BREAK}={ON}{MACROTOGGLE}{NUMERIC1}{KEY}{ALT127}{START}{XYZ}{abcdefghijklmnopq}"
+                               "{KEY}{ALT127}{START}\ta{STOP}{KEY}{F2}{START}{STOP}";
+    const std::vector<StackRun> runs = {
+        {six_lines, " EX EX", "", {}},
+        {errors, " EX EX", "", {}},
+        {long_source, " EX EX", "", {fail(0x40, 5), fail(0x41, 5)}},
+        {six_lines, " MISSING EX", "", {}},
+        {six_lines, "", "EX\r\r", {}},
+    };
+    uint16_t deepest = 0;
+    for (const StackRun& run : runs) {
+        machine::Scenario s = scenario(run.source, true);
+        s.input = run.input + "\r";
+        s.faults = run.faults;
+        machine::Machine m(s);
+        ASSERT_EQ(m.start("C:\\COMPILER.COM", run.tail), 0);
+        m.watch_stack(m.last_program_psp(), 0xFFFE);
+        const machine::Outcome out = m.run();
+        EXPECT_EQ(out.ending, machine::Ending::terminated) << run.tail;
+        deepest = std::max(deepest, m.stack_depth());
+    }
+    std::printf("COMPILER.COM: deepest stack %u bytes below the top DOS gives it\n", unsigned(deepest));
+    // DOS's own frames included; the image keeps 1 KB free below the stack.
+    EXPECT_LE(deepest, 1024u);
+}
+
+TEST(CompilerDosFigures, ImageSize)
+{
+    const size_t size = machine::image("COMPILER.COM").size();
+    std::printf("COMPILER.COM: %zu bytes\n", size);
+    EXPECT_LE(size, 4700u);
+}
+
+TEST(CompilerDosFigures, InstructionsPerSourceByteOfFortyMacros)
+{
+    const std::string source = forty_macros();
+    const Spent spent = spent_on(source, "40 macro(s) defined.");
+    const double per_byte = spent.per_byte(spent.instructions, source);
+    std::printf("COMPILER.COM: %zu source bytes of 40 macros with names, %.1f instructions per source byte\n",
+                source.size(), per_byte);
+    std::printf("COMPILER.COM: %zu source bytes of 40 macros with names, %.1f 8088 clocks per source byte\n",
+                source.size(), spent.per_byte(spent.clocks, source));
+    // Exact counts again: more than the shipped 20.93 is a regression.
+    EXPECT_LE(per_byte, 20.93);
+}
+
+// The 30 KB mixed source of the scaling bench on the first PCs: a time from
+// the clock model, not a measurement.
+TEST(CompilerDosFigures, ThirtyKilobytesOnAFourPointSevenMegahertz8088)
+{
+    const std::string source = bench::realistic_source(30 * 1024);
+    machine::Outcome out = machine::run(scenario(source, false));
+    ASSERT_EQ(out.exit_code, 0) << out.console;
+    std::printf("COMPILER.COM: %zu source bytes (the 30 KB mixed source), %llu 8088 clocks: %.2f s at 4.77 MHz\n",
+                source.size(), (unsigned long long)out.audited_clocks, double(out.audited_clocks) / 4.77e6);
+    EXPECT_GT(out.audited_clocks, out.instructions);
 }
 
 }  // namespace

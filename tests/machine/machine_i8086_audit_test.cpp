@@ -1,6 +1,7 @@
-// The 8086 audit proves itself on tiny images: it watches MACRO.COM and
-// KEYQUILL.EXE wherever they run, resident copies included, and nothing
-// else; and it prints how much of the shipped images' runs it decoded.
+// The 8086 audit proves itself on tiny images: it watches MACRO.COM,
+// COMPILER.COM and KEYQUILL.EXE wherever they run, resident copies
+// included, and nothing else; and it prints how much of the shipped
+// images' runs it decoded.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 #include <cstdio>
@@ -33,6 +34,15 @@ TEST(Audit8086, NewerInstructionInMacroComFailsTheTest)
     EXPECT_NONFATAL_FAILURE(o = machine::run(tiny("MACRO.COM", with_386)),
                             "8086 audit: MACRO.COM runs an instruction beyond the 8086 at offset 100h: 66 50 "
                             "(66h operand-size prefix)");
+    EXPECT_EQ(o.ending, Ending::terminated);
+    EXPECT_EQ(o.audited_instructions, 5u);
+}
+
+TEST(Audit8086, NewerInstructionInCompilerComFailsTheTest)
+{
+    machine::Outcome o;
+    EXPECT_NONFATAL_FAILURE(o = machine::run(tiny("COMPILER.COM", with_386)),
+                            "8086 audit: COMPILER.COM runs an instruction beyond the 8086 at offset 100h: 66 50");
     EXPECT_EQ(o.ending, Ending::terminated);
     EXPECT_EQ(o.audited_instructions, 5u);
 }
@@ -118,6 +128,18 @@ TEST(Audit8086, FiguresOfTheShippedImages)
     EXPECT_EQ(o.ending, Ending::terminated);
     EXPECT_GT(o.audited_instructions, 0u);
     std::printf("8086 audit: MACRO.COM %llu instructions audited running KEYTEST.COM in execution mode\n",
+                static_cast<unsigned long long>(o.audited_instructions));
+
+    const std::string six_lines = "{BREAK}={OFF}\r\n{MACROTOGGLE}={CTRLF10}\r\n{KEY}={ALT D} lists the directory\r\n"
+                                  "{START}\r\ndir /w{ENTER}\r\n{STOP}\r\n";
+    Scenario compiler;
+    compiler.program = "COMPILER.COM";
+    compiler.tail = " SIX SIX";
+    compiler.files = {machine::dos_file("COMPILER.COM"), File{"C:\\SIX.SRC", {six_lines.begin(), six_lines.end()}}};
+    o = machine::run(compiler);
+    EXPECT_EQ(o.exit_code, 0) << o.console;
+    EXPECT_GT(o.audited_instructions, 0u);
+    std::printf("8086 audit: COMPILER.COM %llu instructions audited compiling a six-line source\n",
                 static_cast<unsigned long long>(o.audited_instructions));
 
     o = machine::run(installer_expect::installer_scenario("\r\r"));

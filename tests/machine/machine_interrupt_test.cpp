@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Crash,
                     CrashRow{"an endless loop", {0xEB, 0xFE}, Ending::out_of_budget, "", 0}),
     [](const auto& info) { return test_support::row_name(info.param.what); });
 
-// The entry prologue refuses processors older than the 386.
+// The entry prologue of the C++ images refuses processors older than the 386.
 class OlderProcessor : public testing::TestWithParam<const char*> {};
 
 TEST_P(OlderProcessor, ImageRefusesToRun)
@@ -342,7 +342,33 @@ TEST_P(OlderProcessor, ImageRefusesToRun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM", "COMPILER.COM", "RECORD.COM"),
+INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM", "RECORD.COM"),
                          [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+// COMPILER.COM is 8086 code throughout: it compiles on every processor, and
+// DOS 1 still ends it with its version report.
+TEST(EveryProcessor, CompilerCompiles)
+{
+    const std::string source = "{BREAK}={ON}{KEY}={F1}{START}a{STOP}";
+    for (uint16_t processor : {86, 286, 386}) {
+        SCOPED_TRACE(testing::Message() << "processor " << processor);
+        Scenario s;
+        s.files = {machine::dos_file("COMPILER.COM"), File{"C:\\ONE.SRC", std::vector<uint8_t>(source.begin(), source.end())}};
+        s.program = "COMPILER.COM";
+        s.tail = " ONE ONE";
+        s.processor = processor;
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.ending, Ending::terminated);
+        EXPECT_EQ(o.exit_code, 0);
+        EXPECT_NE(o.console.find("1 macro(s) defined."), std::string::npos) << o.console;
+        ASSERT_NE(o.file("C:\\ONE.KEY"), nullptr);
+        EXPECT_EQ(o.file("C:\\ONE.KEY")->data, (std::vector<uint8_t>{0x00, 0xFF, 0xFF, 0x00, 0x3B, 0x61, 0x1E, 0x00, 0x00}));
+        s.dos_major = 1;
+        o = machine::run(s);
+        EXPECT_EQ(o.ending, Ending::terminated);
+        EXPECT_NE(o.console.find("Invaild DOS Version."), std::string::npos) << o.console;
+        EXPECT_EQ(o.file("C:\\ONE.KEY"), nullptr);
+    }
+}
 
 }  // namespace

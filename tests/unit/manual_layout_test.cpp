@@ -555,22 +555,22 @@ TEST(ManualAppendices, AppendixANamesEveryMessageTheImagesCanPrint)
             }
         }
     }
-    EXPECT_GE(messages, 30);  // the player's and the compiler's tables, and the prologue's
-    EXPECT_NE(shown.find("Needs a 386 or later."), std::string::npos);
+    EXPECT_GE(messages, 30);  // the player's and the compiler's tables
 }
 
-// Only the compiler refuses a processor older than the 386; the player and
-// the installer run on an 8086, so the message stands in the compiler's group.
-TEST(ManualAppendices, TheProcessorMessageIsListedForTheCompilerOnly)
+// Every program of the package runs on an 8086: no message refuses a
+// processor, and the manual says what runs where.
+TEST(ManualAppendices, NoProgramRefusesAnOlderProcessor)
 {
-    std::vector<std::string> text = section_text("Appendix A: Errors and appropriate actions");
-    auto at = [&](const std::string& line) { return std::find(text.begin(), text.end(), line) - text.begin(); };
-    auto compiler_group = at("Errors common ONLY to COMPILER.COM");
-    auto message = at("Needs a 386 or later.");
-    ASSERT_LT(compiler_group, std::ptrdiff_t(text.size()));
-    ASSERT_LT(message, std::ptrdiff_t(text.size()));
-    EXPECT_GT(message, compiler_group);
-    EXPECT_EQ(std::count(text.begin(), text.end(), "Needs a 386 or later."), 1);
+    std::vector<std::string> appendix = section_text("Appendix A: Errors and appropriate actions");
+    ASSERT_FALSE(appendix.empty());
+    for (const std::string& line : appendix) EXPECT_EQ(line.find("386"), std::string::npos) << line;
+    for (const char* image : {"MACRO.COM", "COMPILER.COM"})
+        EXPECT_EQ(file_bytes(dos_dir() + image).find("Needs a 386"), std::string::npos) << image;
+    std::string introduction;
+    for (const std::string& line : section_text("Introduction")) introduction += line + " ";
+    EXPECT_NE(introduction.find("KEYQUILL.EXE, MACRO.COM and COMPILER.COM run on every processor from the 8086"),
+              std::string::npos);
 }
 
 // The characters that count inside braces, as "Expression keys" lists them,
