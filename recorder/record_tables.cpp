@@ -8,6 +8,7 @@
 // the assembly applies to these tables are checked against the model for
 // every key word: the name it gives, the form a body key takes, the keys
 // that can name a macro.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +42,10 @@ using namespace keyquill::assembly_tables;
 // ---- the key names -----------------------------------------------------------
 
 // Every name a source can give a key (no directive's), the one that stands
-// for its key first: the names in key number order, then the other aliases.
-// The assembly's key_name takes the first entry with the key word among
-// the named ones, named_key_word the entry with the name among all.
+// for its key first: those by ascending key word, then the other aliases.
+// The assembly's key_name takes the entry with the key word among the
+// named ones (from the first of its scan code's sixteenth, key_groups),
+// named_key_word the entry with the name among all.
 struct Entry {
     std::string name;
     KeyWord key;
@@ -56,6 +58,7 @@ std::vector<Entry> entries(size_t& named)
         const KeyWord key = compiler::key_number_word(n);
         if (compiler::KeyName name = compiler::key_name(key)) out.push_back({std::string(name.text, name.length), key});
     }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     named = out.size();
     for (const auto& k : compiler::detail::expression_keys) {
         const KeyWord key = compiler::key_number_word(k.key_number);
@@ -158,10 +161,17 @@ void check(const std::vector<Entry>& all, size_t named, const std::vector<uint8_
 
 // ---- writing ----------------------------------------------------------------
 
-std::string key_tables(const std::vector<Entry>& all)
+// Every 16th entry's place in key_names: a name is found from the one
+// before it, not from the table's start.
+constexpr unsigned mark_shift = 4;
+
+std::string key_tables(const std::vector<Entry>& all, size_t named)
 {
+    if (named > 0xFF) refuse("the named entries outgrow a byte's count");
     std::vector<uint8_t> words, names;
+    std::string marks;
     for (const Entry& e : all) {
+        if ((&e - all.data()) % (1u << mark_shift) == 0) marks += "    .word key_names + " + std::to_string(names.size()) + "\n";
         words.push_back(uint8_t(e.key));
         words.push_back(uint8_t(e.key >> 8));
         const std::vector<uint8_t> s = stored(e.name);
@@ -169,8 +179,15 @@ std::string key_tables(const std::vector<Entry>& all)
         names.insert(names.end(), s.begin(), s.end());
     }
     std::vector<uint8_t> prefixes(compiler::name_prefixes, compiler::name_prefixes + sizeof compiler::name_prefixes);
-    return table("key_words", bytes(words)) + table("key_names", bytes(names)) +
-           table("name_prefixes", bytes(prefixes));
+    // where the named entries of each sixteenth of the scan codes begin, and their end
+    std::vector<uint8_t> groups;
+    for (unsigned g = 0; g <= 16; ++g) {
+        size_t first = 0;
+        while (first < named && all[first].key < g << 12) ++first;
+        groups.push_back(uint8_t(first));
+    }
+    return table("key_words", bytes(words)) + table("key_groups", bytes(groups)) + table("key_names", bytes(names)) +
+           table("key_name_marks", marks) + table("name_prefixes", bytes(prefixes));
 }
 
 // Source text the writer puts, "$"-terminated like the console's texts.
@@ -194,7 +211,7 @@ std::string tables()
     const std::vector<uint8_t> scans = keyboard_scans();
     check(all, named, scans);
     std::string out = "    .code16\n    .arch i8086\n";
-    out += key_tables(all);
+    out += key_tables(all, named);
     out += table("keyboard_scans", bytes(scans));
     out += zero_terminated("source_extension", source_extension, ".rodata.");
     out += zero_terminated("temporary_file", temporary_file, ".rodata.");
@@ -266,6 +283,7 @@ std::string layout()
     equ("PREFIX_BYTE", compiler::prefix_byte);
     equ("FIRST_MARKED_BYTE", first_marked_byte);
     equ("LAST_CHARACTER_MARK", last_character_mark);
+    equ("KEY_NAME_MARK_SHIFT", mark_shift);
     equ("LONGEST_KEY_NAME", compiler::longest_key_name);
     equ("LAST_MACRO_ASCII", last_macro_ascii);
     equ("FIRST_BODY_CHARACTER", compiler::first_body_character);

@@ -17,33 +17,69 @@ found_name:     .skip LONGEST_KEY_NAME  // the last name looked up, spelt out
 
     .section .text.key_names, "ax"
 
-    // The name that stands for a key word: the first of the named entries
-    // with that word.
-    .globl key_name
-key_name:                       // in: AX the key word; out: CF clear and found_name holding its name, CX its length; CF set when it has none; uses: CX DI
-    pushw %si
-    movw $key_words, %di
-    movw $NAMED_KEY_COUNT, %cx
+    // Whether a key word has a name: one of the named entries of its scan
+    // code's sixteenth has it.
+    .globl key_named
+key_named:                      // in: AX the key word; out: CF clear and CX the number of its entry when it has a name, CF set when it has none; uses: CX DI
+    pushw %bx
+    movb %ah, %bl
+    movb $4, %cl
+    shrb %cl, %bl
+    xorb %bh, %bh
+    movb key_groups(%bx), %cl   // CL: the group's first entry
+    movb key_groups + 1(%bx), %bl
+    subb %cl, %bl               // BL: its entries
+    xorb %ch, %ch
+    movw %cx, %di
+    shlw %di
+    addw $key_words, %di
+    movw %bx, %cx
     repne scasw
-    jne key_name_none
-    // the entry's place: CX counts the words after it
-    negw %cx
-    addw $NAMED_KEY_COUNT - 1, %cx
-    movw $key_names, %si
-    jcxz key_name_entry
-key_name_skip:                  // in: SI in an entry, CX the entries after it before the wanted one
+    jne key_unnamed
+    // DI past the entry's word
+    subw $key_words + 2, %di
+    shrw %di
+    movw %di, %cx
+    popw %bx
+    clc
+    ret
+key_unnamed:                    // in: no named entry has the key word; stack: BX, the return address
+    popw %bx
+    stc
+    ret
+
+    // The name that stands for a key word, spelt out.
+    .globl key_name
+key_name:                       // in: AX the key word; out: CF clear and found_name holding its name, CX its length; CF set when it has none; uses: CX DX DI
+    call key_named
+    jc key_name_none
+    // on into entry_name
+    .globl entry_name
+entry_name:                     // in: CX an entry's number; out: found_name holding its name, CX its length, CF clear; uses: CX DX DI
+    pushw %si
+    pushw %ax
+    movw %cx, %ax
+    movb $KEY_NAME_MARK_SHIFT, %cl
+    movw %ax, %dx
+    shrw %cl, %dx               // the mark at or before the entry
+    movw %dx, %di
+    shlw %di
+    movw key_name_marks(%di), %si
+    shlw %cl, %dx
+    subw %dx, %ax
+    xchgw %ax, %cx              // CX: the entries from the mark's to the wanted one
+    jcxz name_entry_found
+name_entry_skip:                // in: SI in an entry, CX the entries from it to the wanted one; stack: AX SI, the return address
     cmpb $FIRST_MARKED_BYTE, (%si)
     incw %si
-    jb key_name_skip
-    loop key_name_skip
-key_name_entry:                 // in: SI the wanted entry; stack: SI
+    jb name_entry_skip
+    loop name_entry_skip
+name_entry_found:               // in: SI the wanted entry; stack: AX SI, the return address
+    popw %ax
     call expand_name
     popw %si
     clc
-    ret
-key_name_none:                  // in: nothing; stack: SI
-    popw %si
-    stc
+key_name_none:                  // in: CF the answer
     ret
 
     // A stored name spelt out, its prefix byte as the prefix's characters.

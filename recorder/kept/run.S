@@ -11,6 +11,7 @@
 
     .section .kept.variables, "aw"
 run_error:      .word 0         // DOS's error code when the program did not run
+macros_written: .word 0
 
     .section .kept.stack, "aw"
     .globl stack_top
@@ -67,6 +68,7 @@ program_ran:                    // in: the program's end said
     call start_defined_keys
     movb $0, writer_mode
     call write_macros
+    movw %ax, macros_written    // the defined keys change no count
     testw %ax, %ax
     jnz write_the_source
     call print_nothing_recorded
@@ -99,6 +101,7 @@ copy_left:                      // in: the complete copy could not take the sour
     movb $1, %al
     jmp end_record
 source_written:                 // in: the source written
+    movw macros_written, %ax
     call print_summary
     movb $0, %al
     jmp end_record

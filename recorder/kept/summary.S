@@ -11,7 +11,7 @@
     .globl print_note
 print_note:                     // in: the note; out: its lines printed; uses: AX BX CX DX SI DI
     movw note_key, %ax
-    call key_name
+    call key_named
     movw $text_unnamed_macro, %dx
     jc print_text
     cmpb $0, note_dropped
@@ -73,9 +73,7 @@ print_nothing_recorded:         // in: the recording, no defined keys; out: the 
 
     // The source was written: the count, its name, the notes.
     .globl print_summary
-print_summary:                  // in: the recording, the defined keys; out: the summary printed; uses: AX BX CX DX SI DI
-    movb $0, writer_mode
-    call write_macros
+print_summary:                  // in: AX the macros written, the recording, the defined keys; out: the summary printed; uses: AX BX CX DX SI DI
     pushw %ax
     call print_decimal
     popw %ax

@@ -59,8 +59,10 @@ macro_at:                       // in: SI a macro's key word, or recording_end
     sbbb %al, %al               // CF: dropped
     movb %al, note_dropped
     jnz macro_noted
-    call write_macro
     incw written
+    testb $WRITE_PUT | WRITE_NOTES, writer_mode
+    jz next_written_macro       // a count: the bodies need no walk
+    call write_macro
 macro_noted:                    // in: SI the macro's key word
     testb $WRITE_NOTES, writer_mode
     jz next_written_macro
@@ -75,16 +77,19 @@ macros_done:                    // in: nothing
     ret
 
     .globl next_macro
-next_macro:                     // in: SI a macro's key word; out: SI past its closing 0 word (or at recording_end); uses: AX
-    cmpw recording_end, %si
-    jae next_macro_found
-    lodsw
-    testw %ax, %ax
-    jnz next_macro
+next_macro:                     // in: SI a macro's key word; out: SI past its closing 0 word (or at recording_end); uses: AX CX DI
+    movw recording_end, %cx
+    subw %si, %cx
+    jbe next_macro_found
+    shrw %cx
+    movw %si, %di
+    xorw %ax, %ax
+    repne scasw
+    movw %di, %si
 next_macro_found:               // in: SI where the next macro begins
     ret
 
-recorded_again:                 // in: SI a macro's key word; out: CF set when a later macro has the same key; uses: AX BX
+recorded_again:                 // in: SI a macro's key word; out: CF set when a later macro has the same key; uses: AX BX CX DI
     pushw %si
     movw (%si), %bx
     call next_macro
@@ -104,13 +109,13 @@ not_again:                      // in: none later has it; stack: SI, the return 
     clc
     ret
 
-recorded_before:                // in: SI a macro's key word; out: AL 1 when an earlier macro has the same key, else 0; uses: BX DI
+recorded_before:                // in: SI a macro's key word; out: AL 1 when an earlier macro has the same key, else 0; uses: BX CX DX DI
     pushw %si
-    movw %si, %di
+    movw %si, %dx
     movw (%si), %bx
     movw $hook_buffer, %si
-earlier_macro:                  // in: SI an earlier macro, DI the one in hand, BX its key; stack: SI, the return address
-    cmpw %di, %si
+earlier_macro:                  // in: SI an earlier macro, DX the one in hand, BX its key; stack: SI, the return address
+    cmpw %dx, %si
     jae not_before
     cmpw (%si), %bx
     je before
@@ -143,7 +148,7 @@ not_defined:                    // in: the key is not among them
 writable:                       // in: SI a macro's key word; out: CF set when the macro is dropped; uses: AX BX CX DX DI
     pushw %si
     lodsw
-    call key_name
+    call key_named
     jc not_writable
 body_word:                      // in: SI the body's next word; stack: SI, the return address
     cmpw recording_end, %si
@@ -165,7 +170,7 @@ not_writable:                   // in: nothing stands in the source; stack: SI, 
     // What a body key word stands as: the character itself when the
     // character table gives it exactly this key word, else its name, else
     // the character of another layout, else nothing.
-body_form:                      // in: AX the key word; out: BL its FORM_..., for FORM_NAME found_name and CX its name; uses: BX CX DX DI
+body_form:                      // in: AX the key word; out: BL its FORM_..., for FORM_NAME CX its entry's number; uses: BX CX DX DI
     cmpb $'{', %al
     je not_as_character
     cmpb $FIRST_BODY_CHARACTER, %al
@@ -190,13 +195,13 @@ scan_known:                     // in: BL the scan code the table gives the char
     movb $FORM_CHARACTER, %bl
     je form_found
 not_as_character:               // in: AL a character of another scan code, or "{"
-    call key_name
+    call key_named
     movb $FORM_NAME, %bl
     jnc form_found
     movb $FORM_OTHER_LAYOUT, %bl
     ret
 no_character:                   // in: AL no character a body holds
-    call key_name
+    call key_named
     movb $FORM_NAME, %bl
     jnc form_found
     movb $FORM_LEFT_OUT, %bl
@@ -233,17 +238,19 @@ body_closed:                    // in: the body's last line ended; stack: SI, th
 
 put_body_key:                   // in: AX a body key word; out: its form put, the note's counts added; uses: AX BX CX DX DI
     call body_form
+    cmpb $FORM_LEFT_OUT, %bl
+    je body_left_out
+    cmpb $FORM_OTHER_LAYOUT, %bl
+    jne body_counted
+    incw note_other_layout
+body_counted:                   // in: BL the form, not left out
+    testb $WRITE_PUT, writer_mode
+    jz body_key_done            // the notes need only the counts
     cmpb $FORM_NAME, %bl
     je body_name
     cmpb $FORM_CHARACTER, %bl
     je body_character
-    cmpb $FORM_OTHER_LAYOUT, %bl
-    je body_other_layout
-    incw note_left_out
-    ret
-body_other_layout:              // in: AL the character
-    incw note_other_layout
-    cmpb $'{', %al
+    cmpb $'{', %al              // another layout's
     jne body_character
     movb %al, found_name        // "{" opens a name: it stands as one
     movw $1, %cx
@@ -252,8 +259,13 @@ body_character:                 // in: AL the character
     movw $1, %cx
     call line_room
     jmp put_byte
-body_name:                      // in: AX the key word, found_name and CX its name
+body_left_out:                  // in: a key with neither a name nor a character
+    incw note_left_out
+body_key_done:                  // in: nothing to put
+    ret
+body_name:                      // in: AX the key word, CX its entry's number
     pushw %ax
+    call entry_name
     call body_braced
     popw %ax
     cmpw $ENTER_KEY, %ax        // a line break stores nothing: one after each {ENTER}
