@@ -400,7 +400,9 @@ void Machine::Impl::after_console_key()
 // ------------------------------------------------------------ Ctrl-C
 
 // DOS echoes ^C and calls INT 23h with the caller's registers and stack;
-// a handler's IRET (or RETF with CF clear) repeats the request.
+// a handler's IRET (or RETF with CF clear) repeats the request. After a
+// RETF DOS drops the flags word left on the stack and ends the program if
+// the handler returned with CF set.
 void Machine::Impl::ctrl_c(uint16_t call)
 {
     out.console += "^C\r\n";
@@ -410,10 +412,12 @@ void Machine::Impl::ctrl_c(uint16_t call)
 
 void Machine::Impl::after_ctrl_c()
 {
-    uint16_t sp = reg(UC_X86_REG_SP);
-    if (sp == uint16_t(ctrl_c_pending.sp - 2) && (pop() & flag_cf)) {
-        terminate(0, 1);
-        return;
+    if (reg(UC_X86_REG_SP) == uint16_t(ctrl_c_pending.sp - 2)) {
+        pop();
+        if (reg(UC_X86_REG_FLAGS) & flag_cf) {
+            terminate(0, 1);
+            return;
+        }
     }
     set(UC_X86_REG_SP, ctrl_c_pending.sp);
     dos_service_again();
