@@ -125,12 +125,12 @@ install_own_handlers:           // in: DS = CS (C++); out: INT 23h and 24h to RE
     // INT 23h. DOS calls it on the stack of the request that met the break:
     // RECORD's own requests run on RECORD's stack (SS = CS), a program's
     // never do. RECORD's go on (IRET), so the recording outlives Ctrl-C and
-    // Ctrl-Break; the program is ended by DOS (RETF with CF set), as its
-    // parent's handler would end it; a program with its own handler never
-    // comes here. Ending it here, not in the parent's handler, keeps RECORD
-    // alive where DOS would end RECORD too after a handler that ends the
-    // program itself (DOSBox-X does).
-record_ctrl_c:                  // in: any registers, SS the stack of the interrupted request; out: IRET for RECORD's, RETF with CF set for the program's; stack: DOS's frame
+    // Ctrl-Break. The program's request is turned into 4C00h, which DOS
+    // restarts on the IRET: the program ends with exit code 0, as its
+    // parent's handler would end it, by an ordinary 4Ch (DOSBox-X ends the
+    // parent as well when a program ends through the break itself). A
+    // program with a handler of its own never comes here.
+record_ctrl_c:                  // in: any registers, SS the stack of the interrupted request; out: the request to go on, AX 4C00h for the program's; stack: DOS's frame
     pushw %ax
     pushw %bx
     movw %ss, %ax
@@ -138,11 +138,10 @@ record_ctrl_c:                  // in: any registers, SS the stack of the interr
     cmpw %ax, %bx
     popw %bx
     popw %ax
-    jne end_the_program
+    je own_request_goes_on
+    movw $0x4C00, %ax
+own_request_goes_on:            // in: AX the request DOS restarts; stack: DOS's frame
     iretw
-end_the_program:                // in: the program's registers; out: CF set, the flags word left for DOS to drop; stack: DOS's frame
-    stc
-    lretw
 
     // INT 24h. The interrupted request's return address lies above the
     // handler's own frame and the nine registers DOS saved. The program's
