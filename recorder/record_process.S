@@ -80,7 +80,7 @@ install_hook:                   // in: DS = CS (C++); out: INT 16h to the hook; 
     // again; 0 when a program installed itself above the hook and stays
     // there: the hook then passes every request on.
     .globl remove_hook
-remove_hook:                    // in: DS = CS (C++); out: AL as above; uses: AX DX
+remove_hook:                    // in: DS = CS (C++); out: AL as above; uses: AX
     call take_hook_out
     movb $0, %al
     jne hook_left_in_place
