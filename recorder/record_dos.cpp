@@ -4,5 +4,6 @@
 #include "recorder/source_writer.cpp"
 #include "recorder/defined_keys.cpp"
 #include "recorder/record_tail.cpp"
+#include "recorder/dos_name.cpp"
 #include "recorder/shell_name.cpp"
 #include "recorder/record_main.cpp"

@@ -1,13 +1,16 @@
 // RECORD.COM from start to exit: the command tail, the shrink to its own
 // image, the hook around the program it runs, and afterwards the source
 // written through a complete copy under a temporary name, asking for
-// another name for as long as writing fails.
+// another name for as long as writing fails (and standard input has
+// answers). Its INT 23h and 24h handlers are in place from its start, and
+// every file it names is named as DOS names it.
 #include "compiler/driver_command_tail.hpp"
 #include "dos/requests.hpp"
 #include "dos/cpu.hpp"
 #include "dos/psp.hpp"
 #include "recorder/shell_name.hpp"
 #include "recorder/defined_keys.hpp"
+#include "recorder/dos_name.hpp"
 #include "recorder/hook_layout.h"
 #include "recorder/hook_state.hpp"
 #include "recorder/key_text.hpp"
@@ -37,7 +40,10 @@ struct ExecuteBlock {
 // A file control block with no name: the program's FCBs are not parsed.
 const uint8_t blank_fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-enum class Failure : uint8_t { none, create, read, write, full, critical, replace, rename };
+// create: the temporary copy could not be created; no_copy_name: every
+// name it may take is taken.
+enum class Failure : uint8_t { none, create, no_copy_name, read, write, full, critical, replace, rename };
+constexpr uint16_t archive_attribute = 0x20;  // DOS's mark of a file changed since its backup
 
 char source_name[file_name_room];
 char temporary_name[file_name_room + sizeof temporary_file];  // the source's directory and RECORD.$$$
@@ -157,7 +163,7 @@ Failure write_source()
     failure = Failure::none;
     io_fill = 0;
     start_defined_keys(defined);
-    if (!form_temporary_name() || critical_seen) return critical_seen ? Failure::critical : Failure::create;
+    if (!form_temporary_name() || critical_seen) return critical_seen ? Failure::critical : Failure::no_copy_name;
     // after a critical error nothing is created: under DOS 2's ignore the
     // open's answer says nothing about the old source
     sys::Result old = sys::open(source_name, sys::open_mode::read);
@@ -188,31 +194,77 @@ Failure write_source()
         sys::remove(temporary_name);
         return failure;
     }
+    // a replaced source keeps its attributes (read-only ones refuse the
+    // removal, so it is never replaced); its date is the recording's
+    uint16_t attributes = 0, ax;
+    const bool keep_attributes = existing && !dos::get_attributes_fails(source_name, attributes, ax) && !critical_seen;
     if (existing && sys::remove(source_name)) {
         sys::remove(temporary_name);
         return Failure::replace;
     }
-    uint16_t ax;
-    return dos::rename_fails(temporary_name, source_name, ax) ? Failure::rename : Failure::none;
+    if (dos::rename_fails(temporary_name, source_name, ax)) return Failure::rename;
+    if (keep_attributes) dos::set_attributes_fails(source_name, uint16_t(attributes | archive_attribute), ax);
+    return Failure::none;
+}
+
+// The temporary name with `last` for its last character ('$' for the first
+// one form_temporary_name tries, '9' for its last).
+void print_temporary_name(char last)
+{
+    uint8_t n = 0;
+    while (temporary_name[n]) ++n;
+    temporary_name[n - 1] = last;
+    print_name(temporary_name);
 }
 
 void report(Failure f)
 {
-    // by Failure, none apart
-    static const char* const opening[] = {nullptr,           text_cannot_create,  text_cannot_read,
-                                          text_cannot_write, text_cannot_write,   text_cannot_write,
-                                          text_cannot_replace, text_cannot_replace};
-    static_assert(sizeof opening / sizeof opening[0] == uint8_t(Failure::rename) + 1);
-    print(opening[uint8_t(f)]);
+    if (f == Failure::create) {
+        print(text_cannot_create_copy);
+        print_name(temporary_name);
+        print(text_copy_for);
+        print_name(source_name);
+        return print(text_quote_end);
+    }
+    if (f == Failure::no_copy_name) {
+        print(text_no_copy_name);
+        print_name(source_name);
+        print(text_copy_names_taken);
+        print_temporary_name('$');
+        print(text_to);
+        print_temporary_name('9');
+        return print(text_quote_end);
+    }
+    // by Failure, from read on
+    static const char* const opening[] = {text_cannot_read,    text_cannot_write,  text_cannot_write,
+                                          text_cannot_write,   text_cannot_replace, text_cannot_replace};
+    static_assert(sizeof opening / sizeof opening[0] == uint8_t(Failure::rename) - uint8_t(Failure::read) + 1);
+    print(opening[uint8_t(f) - uint8_t(Failure::read)]);
     print_name(source_name);
     print(f == Failure::full ? text_disk_full : f == Failure::critical ? text_critical : text_quote_end);
 }
 
-// false when the user gives the recording up.
+// True when standard input is a file read to its end (4400h: no device;
+// 4406h: nothing ready): its answers have run out.
+bool input_ended()
+{
+    uint16_t information, ax;
+    if (dos::device_information_fails(0, information, ax) || (information & 0x80)) return false;
+    return !dos::input_status_fails(0, ax) && uint8_t(ax) == 0;
+}
+
+// false when the user gives the recording up, or standard input has no
+// answer left (taken as Enter, then yes).
 bool ask_other_name()
 {
     for (;;) {
         print(text_ask_name);
+        if (input_ended()) {
+            print(text_line_end);
+            print(text_ask_give_up);
+            print(text_line_end);
+            return false;
+        }
         typed[0] = longest_typed_name + 1;
         sys::line_input(typed);
         print(text_line_feed);
@@ -222,9 +274,14 @@ bool ask_other_name()
         while (length && text[length - 1] == ' ') --length;
         if (length) {
             compiler::form_file_name(source_name, text, length, source_extension);
+            to_dos_name(source_name);
             return true;
         }
         print(text_ask_give_up);
+        if (input_ended()) {
+            print(text_line_end);
+            return false;
+        }
         char answer = char(sys::read_key());
         sys::print_char(answer);
         print(text_line_end);
@@ -286,6 +343,7 @@ bool name_program(const RecordTail& t)
     } else if (!comspec(psp_environment_segment, program_name, file_name_room)) {
         return false;
     }
+    to_dos_name(program_name);
     program_tail[0] = t.arguments_length;
     for (n = 0; n < t.arguments_length; ++n) program_tail[1 + n] = uint8_t(t.arguments[n]);
     program_tail[1 + n] = '\r';
@@ -295,27 +353,54 @@ bool name_program(const RecordTail& t)
     return true;
 }
 
+void print_room_filled()
+{
+    print(text_room_filled);
+    print_number(HOOK_BUFFER_WORDS);
+    print(text_room_filled_rest);
+}
+
 }  // namespace
 
 [[noreturn]] void record()
 {
+    if (sys::dos_major_version() < 2) {
+        print(text_invalid_dos_version);
+        sys::exit_dos1();
+    }
+    // from here to the end a break or a disk's question in RECORD's own
+    // requests leaves the recording (and the hook's removal) to RECORD
+    install_own_handlers();
     const uint8_t* tail = psp_command_tail;
     RecordTail t = read_record_tail(reinterpret_cast<const char*>(tail + 1), tail[0]);
     switch (t.verdict) {
     case TailVerdict::usage: print(text_usage); dos::terminate(0);
     case TailVerdict::bad_switch: print(text_bad_switch); dos::terminate(1);
     case TailVerdict::bad_learn_key: print(text_bad_learn_key); dos::terminate(1);
+    case TailVerdict::repeated_learn_key: print(text_repeated_learn_key); dos::terminate(1);
     case TailVerdict::no_source: print(text_no_source); dos::terminate(1);
     case TailVerdict::run: break;
     }
     compiler::form_file_name(source_name, t.source, t.source_length, source_extension);
+    to_dos_name(source_name);
     if (!name_program(t)) {
         print(text_no_comspec);
         dos::terminate(1);
     }
+    // nothing says "Recording." of a program that is not there (a load
+    // that fails later, for memory say, still says it first); its
+    // attributes tell that the file is there and is no directory
+    uint16_t attributes, ax;
+    critical_seen = 0;
+    if (dos::get_attributes_fails(program_name, attributes, ax) || (attributes & 0x10) || critical_seen) {
+        print(text_cannot_run);
+        print_name(program_name);
+        print(text_quote_end);
+        print(text_nothing);
+        dos::terminate(1);
+    }
     // the program gets all memory but RECORD's image, stack and buffer
     const uint16_t paragraphs = uint16_t((dos::offset_of(__bss_end) + 15) >> 4);
-    uint16_t ax;
     if (dos::resize_own_block_fails(paragraphs, ax)) {
         print(text_no_memory);
         dos::terminate(1);
@@ -331,9 +416,9 @@ bool name_program(const RecordTail& t)
     install_hook();
     uint16_t error = run_child(program_name, &execute_block);
     close_open_macro();
+    const bool filled = hook_mode == MODE_FULL;
     hook_mode = MODE_DETACHED;
     const bool detached = !remove_hook();
-    install_own_handlers();
     if (detached) print(text_detached);
     if (error) {
         print(text_cannot_run);
@@ -345,6 +430,7 @@ bool name_program(const RecordTail& t)
     if (!write_macros(recording(), KeyList{nullptr, 0}, put_nothing, note_nothing)) {
         write_macros(recording(), KeyList{nullptr, 0}, put_nothing, print_note);
         print(text_nothing);
+        if (filled) print_room_filled();
         end(error ? 1 : 0, detached, paragraphs);
     }
     for (Failure f; (f = write_source()) != Failure::none;) {
@@ -363,6 +449,7 @@ bool name_program(const RecordTail& t)
     print_name(source_name);
     print(text_quote_end);
     write_macros(recording(), KeyList{defined.keys, defined.count}, put_nothing, print_note);
+    if (filled) print_room_filled();
     end(0, detached, paragraphs);
 }
 
