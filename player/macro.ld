@@ -30,6 +30,8 @@ SECTIONS
         KEEP(*(.stretch.break))
         filter_stretch_end = .;
         filter_stretch_length = ABSOLUTE(filter_stretch_end - filter_stretch_start);
+        /* the filter's code past the stretch: the break's word */
+        KEEP(*(.text.break_word))
         KEEP(*(.text.continue_startup))
         KEEP(*(.text.run_program))
         KEEP(*(.text.unload_entry))

@@ -10,9 +10,10 @@ OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* What the block may hold, the PSP included: the figure test reports it
-   with the environment. */
-BLOCK_LIMIT = 24900;
+/* What the block may hold, the PSP included: with the figure test's
+   environment of 64 bytes, at most 15,000 bytes held while the program
+   runs. */
+BLOCK_LIMIT = 15000 - 64;
 /* The program's name, its tail and the execute block lie at the buffer's
    end, where recorded keys arrive last: DOS reads them before the program
    runs, and "Cannot run" prints the name when it did not. */
@@ -25,11 +26,12 @@ SECTIONS
         KEEP(*(.record.jump))
         KEEP(*(.text.record_hook))
         KEEP(*(.text.run_program))
-        KEEP(*(.text.own_handlers))
+        KEEP(*(.text.handlers))
         KEEP(*(.text.source_file))
         KEEP(*(.text.writer))
         KEEP(*(.text.key_names))
         KEEP(*(.text.defined_keys))
+        KEEP(*(.text.dos_name))
         KEEP(*(.text.dialogue))
         KEEP(*(.text.summary))
         KEEP(*(.text.console))

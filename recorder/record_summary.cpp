@@ -1,4 +1,5 @@
 #include "recorder/record_summary.hpp"
+#include "recorder/hook_layout.h"
 #include "recorder/key_text.hpp"
 #include "recorder/record_files.hpp"
 #include "recorder/record_texts.hpp"
@@ -45,6 +46,13 @@ void print_notes(const Console& console, Recording recording, KeyList defined)
     write_macros(recording, defined, put_nothing, print_note);
 }
 
+void print_room_filled(const Console& console)
+{
+    console.text(text_room_filled);
+    print_number(console, HOOK_BUFFER_WORDS);
+    console.text(text_room_filled_rest);
+}
+
 }  // namespace
 
 void print_number(const Console& console, uint16_t n)
@@ -71,13 +79,14 @@ uint16_t macros_to_write(Recording recording)
     return write_macros(recording, KeyList{nullptr, 0}, put_nothing, note_nothing);
 }
 
-void print_nothing_recorded(const Console& console, Recording recording)
+void print_nothing_recorded(const Console& console, Recording recording, bool filled)
 {
     print_notes(console, recording, KeyList{nullptr, 0});
     console.text(text_nothing);
+    if (filled) print_room_filled(console);
 }
 
-void print_summary(const Console& console, Recording recording, KeyList defined, const char* source_name)
+void print_summary(const Console& console, Recording recording, KeyList defined, const char* source_name, bool filled)
 {
     uint16_t written = write_macros(recording, defined, put_nothing, note_nothing);
     print_number(console, written);
@@ -85,6 +94,7 @@ void print_summary(const Console& console, Recording recording, KeyList defined,
     for (uint8_t n = 0; n < temporary_name_room && source_name[n]; ++n) console.character(source_name[n]);
     console.text(text_quote_end);
     print_notes(console, recording, defined);
+    if (filled) print_room_filled(console);
 }
 
 }  // namespace keyquill::recorder

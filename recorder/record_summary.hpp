@@ -2,7 +2,7 @@
 // into which source, or that none was recorded, and a note on each macro
 // with something to look at (written as characters of another layout, keys
 // left out, a later recording kept, a key the source defines already, not
-// written). Freestanding.
+// written), and whether the recording filled its room. Freestanding.
 #pragma once
 #include <cstdint>
 #include "recorder/source_writer.hpp"
@@ -24,10 +24,12 @@ void print_key(const Console& console, KeyWord key);
 // How many macros the writer would write.
 uint16_t macros_to_write(Recording recording);
 
-// Nothing to write: a note on each macro, then "No macro recorded.".
-void print_nothing_recorded(const Console& console, Recording recording);
+// Nothing to write: a note on each macro, then "No macro recorded.", and
+// when the buffer `filled`, that its room filled.
+void print_nothing_recorded(const Console& console, Recording recording, bool filled);
 
-// The source was written: the count, the name in quotes, the notes.
-void print_summary(const Console& console, Recording recording, KeyList defined, const char* source_name);
+// The source was written: the count, the name in quotes, the notes, and
+// when the buffer `filled`, that its room filled.
+void print_summary(const Console& console, Recording recording, KeyList defined, const char* source_name, bool filled);
 
 }  // namespace keyquill::recorder

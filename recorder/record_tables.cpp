@@ -8,7 +8,6 @@
 // the assembly applies to these tables are checked against the model for
 // every key word: the name it gives, the form a body key takes, the keys
 // that can name a macro.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,10 +41,9 @@ using namespace keyquill::assembly_tables;
 // ---- the key names -----------------------------------------------------------
 
 // Every name a source can give a key (no directive's), the one that stands
-// for its key first: those by ascending key word, then the other aliases.
+// for its key first, in key number order, then the other aliases.
 // The assembly's key_name takes the entry with the key word among the
-// named ones (from the first of its scan code's sixteenth, key_groups),
-// named_key_word the entry with the name among all.
+// named ones, named_key_word the entry with the name among all.
 struct Entry {
     std::string name;
     KeyWord key;
@@ -58,7 +56,6 @@ std::vector<Entry> entries(size_t& named)
         const KeyWord key = compiler::key_number_word(n);
         if (compiler::KeyName name = compiler::key_name(key)) out.push_back({std::string(name.text, name.length), key});
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     named = out.size();
     for (const auto& k : compiler::detail::expression_keys) {
         const KeyWord key = compiler::key_number_word(k.key_number);
@@ -109,14 +106,25 @@ std::string expanded(const std::vector<uint8_t>& stored_name)
 // ---- the characters ------------------------------------------------------------
 
 constexpr unsigned first_keyboard = 0x20, last_keyboard = 0x7E;
+// The small letters and { | } lie on the keys of the capitals and [ \ ],
+// and ~ on the key of `: the table stops at `, and the characters after it
+// take the scan codes of those 20h below, ~ that of `.
+constexpr unsigned last_in_table = 0x60, folded_away = 0x20, tilde = 0x7E;
+
+unsigned table_place(unsigned c) { return c == tilde ? last_in_table : c > last_in_table ? c - folded_away : c; }
 
 std::vector<uint8_t> keyboard_scans()
 {
     std::vector<uint8_t> scans;
-    for (unsigned c = first_keyboard; c <= last_keyboard; ++c) scans.push_back(scan_of(compiler::character_key_word(uint8_t(c))));
-    for (unsigned c = 0; c < 256; ++c)
-        if ((c < first_keyboard || c > last_keyboard) && scan_of(compiler::character_key_word(uint8_t(c))) != 0)
-            refuse("a character outside the keyboard's stretch has a scan code");
+    for (unsigned c = first_keyboard; c <= last_in_table; ++c) scans.push_back(scan_of(compiler::character_key_word(uint8_t(c))));
+    for (unsigned c = 0; c < 256; ++c) {
+        const uint8_t scan = scan_of(compiler::character_key_word(uint8_t(c)));
+        if (c < first_keyboard || c > last_keyboard) {
+            if (scan != 0) refuse("a character outside the keyboard's stretch has a scan code");
+        } else if (scans[table_place(c) - first_keyboard] != scan) {
+            refuse("a character beyond ` is not on the key of the one its table place names");
+        }
+    }
     return scans;
 }
 
@@ -138,7 +146,8 @@ void check(const std::vector<Entry>& all, size_t named, const std::vector<uint8_
         if ((e == nullptr) != (model == nullptr) || (e && e->name != model)) refuse("a key word's name differs from the model's");
         const uint8_t c = ascii_of(key);
         const bool body = compiler::body_character(c);
-        const bool as_character = body && (c >= first_keyboard && c <= last_keyboard ? scans[c - first_keyboard] : 0) == scan_of(key);
+        const bool as_character =
+            body && (c >= first_keyboard && c <= last_keyboard ? scans[table_place(c) - first_keyboard] : 0) == scan_of(key);
         const BodyForm form = as_character ? BodyForm::character
                               : e          ? BodyForm::name
                               : body || c == '{' ? BodyForm::other_layout
@@ -167,6 +176,7 @@ constexpr unsigned mark_shift = 4;
 
 std::string key_tables(const std::vector<Entry>& all, size_t named)
 {
+    // the defined keys are held as the numbers of their named entries
     if (named > 0xFF) refuse("the named entries outgrow a byte's count");
     std::vector<uint8_t> words, names;
     std::string marks;
@@ -179,15 +189,8 @@ std::string key_tables(const std::vector<Entry>& all, size_t named)
         names.insert(names.end(), s.begin(), s.end());
     }
     std::vector<uint8_t> prefixes(compiler::name_prefixes, compiler::name_prefixes + sizeof compiler::name_prefixes);
-    // where the named entries of each sixteenth of the scan codes begin, and their end
-    std::vector<uint8_t> groups;
-    for (unsigned g = 0; g <= 16; ++g) {
-        size_t first = 0;
-        while (first < named && all[first].key < g << 12) ++first;
-        groups.push_back(uint8_t(first));
-    }
-    return table("key_words", bytes(words)) + table("key_groups", bytes(groups)) + table("key_names", bytes(names)) +
-           table("key_name_marks", marks) + table("name_prefixes", bytes(prefixes));
+    return table("key_words", bytes(words)) + table("key_names", bytes(names)) + table("key_name_marks", marks) +
+           table("name_prefixes", bytes(prefixes));
 }
 
 // Source text the writer puts, "$"-terminated like the console's texts.
@@ -220,7 +223,11 @@ std::string tables()
         {"text_cannot_run", text_cannot_run},
         {"text_quote_end", text_quote_end},
         {"text_nothing", text_nothing},
-        {"text_cannot_create", text_cannot_create},
+        {"text_cannot_create_copy", text_cannot_create_copy},
+        {"text_copy_for", text_copy_for},
+        {"text_no_copy_name", text_no_copy_name},
+        {"text_copy_names_taken", text_copy_names_taken},
+        {"text_to", text_to},
         {"text_cannot_read", text_cannot_read},
         {"text_cannot_write", text_cannot_write},
         {"text_disk_full", text_disk_full},
@@ -242,6 +249,8 @@ std::string tables()
         {"text_dropped", text_dropped},
         {"text_unnamed_macro", text_unnamed_macro},
         {"text_detached", text_detached},
+        {"text_room_filled", text_room_filled},
+        {"text_room_filled_rest", text_room_filled_rest},
     });
     out += dollar_texts({
         {"piece_break_setting", with_dollar(break_setting)},
@@ -258,6 +267,8 @@ std::string tables()
         {"text_usage", text_usage},
         {"text_bad_switch", text_bad_switch},
         {"text_bad_learn_key", text_bad_learn_key},
+        {"text_repeated_learn_key", text_repeated_learn_key},
+        {"text_invalid_dos_version", text_invalid_dos_version},
         {"text_no_source", text_no_source},
         {"text_no_memory", text_no_memory},
         {"text_no_comspec", text_no_comspec},
@@ -291,6 +302,9 @@ std::string layout()
     equ("DEL_CHARACTER", compiler::del_character);
     equ("FIRST_KEYBOARD_CHARACTER", first_keyboard);
     equ("LAST_KEYBOARD_CHARACTER", last_keyboard);
+    equ("LAST_IN_SCAN_TABLE", last_in_table);
+    equ("FOLDED_AWAY", folded_away);
+    equ("TILDE", tilde);
     equ("BODY_LINE_WIDTH", body_line_width);
     equ("ENTER_KEY", enter_key);
     equ("DEFINED_KEYS_ROOM", defined_keys_room);
@@ -302,6 +316,8 @@ std::string layout()
     equ("FIRST_NUMBERED_COPY", uint8_t(first_numbered_copy));
     equ("LAST_NUMBERED_COPY", uint8_t(last_numbered_copy));
     equ("IO_BLOCK", io_block);
+    equ("DIRECTORY_ATTRIBUTE", directory_attribute);
+    equ("ARCHIVE_ATTRIBUTE", archive_attribute);
     equ("LONGEST_TYPED_NAME", longest_typed_name);
     equ("ENVIRONMENT_LIMIT", environment_limit);
     equ("COMSPEC_ENTRY_LENGTH", unsigned(sizeof comspec_entry - 1));

@@ -25,7 +25,7 @@ RecordTail read_record_tail(const char* tail, uint8_t length)
 {
     RecordTail r{TailVerdict::usage, false, default_learn_key, tail, 0, tail, 0, tail + length, 0};
     uint8_t at = 1;  // the separator after RECORD's own name
-    bool any = false;
+    bool any = false, learn_key_given = false;
     while (at < length) {
         while (at < length && tail[at] == ' ') ++at;
         if (at == length) break;
@@ -35,13 +35,21 @@ RecordTail read_record_tail(const char* tail, uint8_t length)
         uint8_t n = uint8_t(at - start);
         any = true;
         if (word[0] == '/') {
-            if (n == 2 && capital(word[1]) == 'E') {
-                r.extended = true;
-            } else if (n > 3 && capital(word[1]) == 'L' && word[2] == ':') {
-                r.learn_key = learn_key_named(word + 3, uint8_t(n - 3));
-                if (!r.learn_key) return r.verdict = TailVerdict::bad_learn_key, r;
-            } else {
-                return r.verdict = TailVerdict::bad_switch, r;
+            // one switch from each "/" to the next
+            for (uint8_t from = 1, to; from <= n; from = uint8_t(to + 1)) {
+                for (to = from; to < n && word[to] != '/';) ++to;
+                const char* sw = word + from;
+                const uint8_t length = uint8_t(to - from);
+                if (length == 1 && capital(sw[0]) == 'E') {
+                    r.extended = true;
+                } else if (length > 2 && capital(sw[0]) == 'L' && sw[1] == ':') {
+                    if (learn_key_given) return r.verdict = TailVerdict::repeated_learn_key, r;
+                    r.learn_key = learn_key_named(sw + 2, uint8_t(length - 2));
+                    if (!r.learn_key) return r.verdict = TailVerdict::bad_learn_key, r;
+                    learn_key_given = true;
+                } else {
+                    return r.verdict = TailVerdict::bad_switch, r;
+                }
             }
         } else if (!r.source_length) {
             r.source = word;

@@ -1,6 +1,7 @@
 // RECORD's command tail: SOURCE [/E] [/L:NAME] [program [arguments]].
 // Blanks alone separate words; switches stand before the program's name
-// (after it every word is the program's). Freestanding.
+// (after it every word is the program's), apart or written together
+// (/E/L:F1). Freestanding.
 #pragma once
 #include <cstdint>
 #include "common/key_word.hpp"
@@ -14,6 +15,7 @@ enum class TailVerdict : uint8_t {
     usage,          // nothing at all: print the usage
     bad_switch,     // a switch other than /E or /L:
     bad_learn_key,  // /L: names no macro definable key
+    repeated_learn_key,  // /L: given twice
     no_source,      // switches but no source name
 };
 

@@ -13,6 +13,8 @@ inline constexpr char text_usage[] =
     "Press the learn key, then the macro's key, then the keys; the learn key ends it.\r\n$";
 inline constexpr char text_bad_switch[] = "Unknown switch: only /E and /L:key are known.\r\n$";
 inline constexpr char text_bad_learn_key[] = "/L: needs the name of a macro key, such as /L:CTRLF10.\r\n$";
+inline constexpr char text_repeated_learn_key[] = "Only one /L:key may be given.\r\n$";
+inline constexpr char text_invalid_dos_version[] = "Invalid DOS Version.\r\n\r\n$";  // as MACRO.COM says it
 inline constexpr char text_no_source[] = "No source file named.\r\n$";
 inline constexpr char text_no_memory[] = "Not enough memory.\r\n$";
 inline constexpr char text_no_comspec[] = "No COMSPEC in the environment: name a program.\r\n$";
@@ -21,7 +23,11 @@ inline constexpr char text_learn_rest[] = ", then the macro's key; the learn key
 inline constexpr char text_cannot_run[] = "Cannot run \"$";
 inline constexpr char text_quote_end[] = "\".\r\n$";
 inline constexpr char text_nothing[] = "No macro recorded.\r\n$";
-inline constexpr char text_cannot_create[] = "Cannot create \"$";
+inline constexpr char text_cannot_create_copy[] = "Cannot create the temporary copy \"$";
+inline constexpr char text_copy_for[] = "\" for \"$";
+inline constexpr char text_no_copy_name[] = "Cannot create the temporary copy for \"$";
+inline constexpr char text_copy_names_taken[] = "\": these names are taken: \"$";
+inline constexpr char text_to[] = "\" to \"$";
 inline constexpr char text_cannot_read[] = "Cannot read \"$";
 inline constexpr char text_cannot_write[] = "Cannot write \"$";
 inline constexpr char text_disk_full[] = "\": the disk is full.\r\n$";
@@ -43,5 +49,7 @@ inline constexpr char text_keys[] = " keys$";
 inline constexpr char text_dropped[] = ": not written, none of its keys can stand in a source.\r\n$";
 inline constexpr char text_unnamed_macro[] = "A macro on a key without a name was not written.\r\n$";
 inline constexpr char text_detached[] = "A program installed itself above RECORD: RECORD stays in memory.\r\n$";
+inline constexpr char text_room_filled[] = "The recording filled its room of $";
+inline constexpr char text_room_filled_rest[] = " key words: the keys after that were not recorded.\r\n$";
 
 }  // namespace keyquill::recorder

@@ -287,6 +287,43 @@ DOS_REQUEST bool set_stamp_fails(uint16_t handle, uint16_t time, uint16_t date, 
     return failed;
 }
 
+// 4300h: CX = the file's attributes (DS:DX the name).
+DOS_REQUEST bool get_attributes_fails(const char* name, uint16_t& attributes, uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movw $0x4300, %%ax\n\tint $0x21"
+                 : "=a"(ax), "=c"(attributes), "=@ccc"(failed) : "d"(offset_of(name)) : "memory");
+    return failed;
+}
+
+// 4301h: sets the attributes in CX (DS:DX the name).
+DOS_REQUEST bool set_attributes_fails(const char* name, uint16_t attributes, uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movw $0x4301, %%ax\n\tint $0x21"
+                 : "=a"(ax), "=@ccc"(failed) : "c"(attributes), "d"(offset_of(name)) : "memory");
+    return failed;
+}
+
+// 4400h: DX = the handle's device information (bit 7 set: a device, not a
+// file). DOS 2+.
+DOS_REQUEST bool device_information_fails(uint16_t handle, uint16_t& information, uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movw $0x4400, %%ax\n\tint $0x21"
+                 : "=a"(ax), "=d"(information), "=@ccc"(failed) : "b"(handle) : "memory");
+    return failed;
+}
+
+// 4406h: AL = FFh when the handle has input ready; for a file, 00h at its
+// end. DOS 2+.
+DOS_REQUEST bool input_status_fails(uint16_t handle, uint16_t& ax)
+{
+    bool failed;
+    asm volatile("movw $0x4406, %%ax\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
+    return failed;
+}
+
 // ---- Memory -------------------------------------------------------------
 
 // 48h: AX = the new block's segment; after a failure BX holds the largest

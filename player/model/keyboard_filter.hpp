@@ -5,6 +5,12 @@
 // the Outcome says what it does next. M binds the data block, the 1Bh
 // vector, the interrupt flag and the state flags (single read-modify-write
 // operations) to a machine.
+//
+// The break handler (M's Ctrl-Break while it holds the 1Bh vector) turns
+// FLAG_PLAYING into FLAG_BREAK_WORD and puts the previous break handler
+// back. The next request then first checks through the previous handler
+// (ACTION_CHECK_KEY) and, when the BIOS's 0000h word waits, reads and
+// drops it (ACTION_DROP_KEY) before it is served as it came.
 #pragma once
 #include <cstdint>
 #include "common/data_file.hpp"
@@ -45,6 +51,10 @@ struct KeyboardFilter {
         ResidentState& s = M::state();
         const uint8_t function = uint8_t(ax >> 8);
         if (s.state_flags & FLAG_DETACHED) return pass_through;
+        if (s.state_flags & FLAG_BREAK_WORD) {
+            s.key_as_read = ax;  // the caller's AX, for when the word is out of the way
+            return outcome(ACTION_CHECK_KEY, 0x01);
+        }
         const uint8_t served = served_function(function);
         if (s.state_flags & FLAG_PLAYING) {
             s.remembered_function = function;
@@ -90,6 +100,23 @@ struct KeyboardFilter {
             } while (--n != 0 && w != 0);
         }
         return outcome(ACTION_ANSWER_READ, as_read);
+    }
+
+    // The previous handler's answer to the check while a break's word is
+    // due: that word waiting (0000h, ZF clear) is read and dropped; anything
+    // else stays for the request.
+    static Outcome break_word_checked(bool waiting, uint16_t key)
+    {
+        if (waiting && key == 0) return outcome(ACTION_DROP_KEY, 0x00);
+        return break_word_dropped();
+    }
+
+    // The word is out of the way (or was never there): the caller's request
+    // is served from the start.
+    static Outcome break_word_dropped()
+    {
+        M::clear_flags(FLAG_BREAK_WORD);
+        return request(M::state().key_as_read);
     }
 
 private:
@@ -146,10 +173,13 @@ private:
     {
         ResidentState& s = M::state();
         // Only one of the break handler and this test puts the vector back.
+        // Playing ends first, with interrupts off: the break handler, which
+        // the player calls to put the vector back, then leaves no break's
+        // word due; a break just before keeps its own.
         M::interrupts_off();
+        M::clear_flags(FLAG_PLAYING);
         if (M::break_vector() == M::break_handler()) M::set_break_vector(s.previous_break);
         M::interrupts_on();
-        M::clear_flags(FLAG_PLAYING);
         return request(uint16_t(s.remembered_function << 8));
     }
 };

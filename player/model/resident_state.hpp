@@ -69,6 +69,7 @@ static_assert(RS_OPTIONS == RS_EXIT_CODE + 1 && RS_STATE_FLAGS == RS_OPTIONS + 1
 static_assert(RS_DATA_SEGMENT == RS_PLAYBACK_CURSOR + 2);
 static_assert(RS_PLAYBACK_MASK == RS_ENHANCED + 1);
 static_assert((ENHANCED_PLAYBACK & (ENHANCED_FUNCTIONS | 1)) == 0 && (PLAYBACK_FUNCTIONS & 1) == 0);
-static_assert(FLAG_MACROS_OFF < FLAG_PLAYING && FLAG_PLAYING < FLAG_DETACHED);
+static_assert(FLAG_MACROS_OFF < FLAG_PLAYING && FLAG_PLAYING < FLAG_BREAK_WORD && FLAG_BREAK_WORD < FLAG_DETACHED);
+static_assert(FLAG_BREAK_WORD == FLAG_PLAYING << 1);  // the break handler's shift
 static_assert(sizeof(ResidentState) == RS_SIZE);
 static_assert(sizeof(ExecuteBlock) == 14);

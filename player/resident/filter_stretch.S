@@ -7,7 +7,9 @@
 // them). Interrupts stay enabled except while the 1Bh vector is read or
 // written, and from there on to the answer (macro start) or the entry's
 // sti (end of macro); the state flags change by single read-modify-write
-// instructions, since the break handler may strike between any two.
+// instructions, since the break handler may strike between any two. Past
+// the stretch lies the one part of the filter that is not compared: what
+// the first request after a Ctrl-Break that stopped a macro does.
 #include "common/data_file_layout.h"
 #include "player/resident/resident_layout.h"
 #include "player/resident/key_map.inc"
@@ -24,12 +26,12 @@
     .globl keyboard_filter
 keyboard_filter:                // in: AH the function; stack: the caller's frame
     sti
-    // ORDER: 0 or 1 ready or off, 2 playing, 4 and up detached
+    // ORDER: 0 or 1 ready or off, 2 playing, 4 and up a break's word due or detached
     cmpb $FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jae not_ready
+    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)    // the read's; a request passed on leaves it unused
     testb %ah, %ah
     jnz other_function
-    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
     lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
     cmpb $0x1C, %al             // ordinary typing leaves at once
@@ -39,10 +41,12 @@ as_read:                        // in: AX the key for the caller; stack: the cal
 
 pass_through:                   // in: the caller's registers; stack: the caller's frame, untouched
     ljmpw *%cs:STATE(PREVIOUS_KEYBOARD)
+break_word_or_detached:         // in: AH the function, the state flags 4 and up; stack: the caller's frame
+    jmp break_word_due
 
 
-not_ready:                      // in: AH the function, ZF set when playing (else detached); stack: the caller's frame
-    ja pass_through             // detached
+not_ready:                      // in: AH the function, ZF set when playing (else a break's word due, or detached); stack: the caller's frame
+    ja break_word_or_detached
     movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     testb %ah, %cs:STATE(PLAYBACK_MASK)     // 0 and 1; with the switch 10h and 11h as well
     jnz pass_through
@@ -56,7 +60,6 @@ other_function:                 // in: AH a function other than 0; stack: the ca
     // of player/model/function_0_form.hpp: a grey key's E0h as 00h, the
     // keypad's Enter with the main Enter's scan code), yet a key that
     // starts nothing goes back as 10h gave it
-    movb %ah, %cs:STATE(REMEMBERED_FUNCTION)
     pushfw
     lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
     movw %ax, %cs:STATE(KEY_AS_READ)
@@ -170,9 +173,11 @@ playback_read:                  // in: AX the next word; stack: the caller's fra
 end_of_macro:                   // in: AX the caller's; stack: DS BX, the caller's frame
     // put the previous break handler back only if the vector is still the
     // break handler: interrupts stay off from the test to the write, which
-    // the break handler itself makes, called through the tested vector
+    // the break handler itself makes, called through the tested vector.
+    // Playing ends first, so that the handler leaves no break's word due.
     xorw %bx, %bx
     cli
+    andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     movw %bx, %ds
     vector_test_ours BREAK_VECTOR, $break_handler, %bx
     popw %ds                    // the flags stay those of the test
@@ -180,18 +185,21 @@ end_of_macro:                   // in: AX the caller's; stack: DS BX, the caller
     jne break_handler_gone
     int $0x1B
 break_handler_gone:             // in: interrupts off, the vector no longer the break handler; stack: the caller's frame
-    andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
     jmp serve_again             // which enables interrupts again
 
     // Ctrl-Break while a macro plays with {BREAK}={ON}: drop the rest of the
-    // macro and put the previous break handler back, without a test.
-    // Interrupts stay off throughout; what it borrows it keeps in the break
-    // scratch cells.
+    // macro and put the previous break handler back, without a test. The
+    // BIOS stores the key word 0000h about this break (before or after
+    // calling here): the first request after it takes the word out of the
+    // way. Interrupts stay off throughout; what it borrows it keeps in the
+    // break scratch cells.
     .section .stretch.break, "ax"
     .globl break_handler
 break_handler:                  // in: any registers; stack: the interrupt frame
     cli
-    andb $~FLAG_PLAYING, %cs:STATE(STATE_FLAGS)
+    // ORDER: playing (nothing else set) becomes a break's word due; the
+    // end of a macro, which has cleared playing, calls here and leaves 0
+    shlb %cs:STATE(STATE_FLAGS)
     movw %ax, %cs:STATE(BREAK_SCRATCH)
     movw %ds, %cs:STATE(BREAK_SCRATCH)+2
     xorw %ax, %ax
@@ -199,3 +207,32 @@ break_handler:                  // in: any registers; stack: the interrupt frame
     vector_put_back BREAK_VECTOR, %cs:STATE(PREVIOUS_BREAK)
     ldsw %cs:STATE(BREAK_SCRATCH), %ax      // ORDER: AX, then DS after it
     iretw
+
+    // The first request after a Ctrl-Break stopped a macro: if the previous
+    // handler has the BIOS's 0000h word waiting, it is read and dropped, so
+    // that neither the program nor DOS (whose console turns it into Ctrl-C)
+    // meets the break the macro took. Then the request is served from the
+    // entry as it came. Only a check and that one read go to the previous
+    // handler first; a detached filter passes everything on.
+    .section .text.break_word, "ax"
+    .globl break_word_due
+break_word_due:                 // in: AH the function, the state flags 4 and up; stack: the caller's frame
+    testb $FLAG_DETACHED, %cs:STATE(STATE_FLAGS)
+    jz take_break_word
+    ljmpw *%cs:STATE(PREVIOUS_KEYBOARD)
+take_break_word:                // in: AX the caller's, a break's word due; stack: the caller's frame
+    movw %ax, %cs:STATE(KEY_AS_READ)
+    movb $1, %ah
+    pushfw
+    lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
+    jz break_word_gone          // nothing waits
+    testw %ax, %ax
+    jnz break_word_gone         // a key of the user's: the BIOS left no word
+    pushfw                      // AH 0: the read takes it
+    lcallw *%cs:STATE(PREVIOUS_KEYBOARD)
+break_word_gone:                // in: KEY_AS_READ the caller's AX; stack: the caller's frame
+    andb $~FLAG_BREAK_WORD, %cs:STATE(STATE_FLAGS)
+    movw %cs:STATE(KEY_AS_READ), %ax
+    jmp keyboard_filter
+    .globl break_word_end
+break_word_end:                 // in: not entered: the end of the filter's code

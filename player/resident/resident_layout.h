@@ -45,7 +45,8 @@
 /* The key word of the read being looked up, as the previous handler gave
    it: what goes back when the key starts nothing (a 10h read is looked up
    in its function-0 form). Only the filter, between its read and its
-   answer, uses it. */
+   answer, uses it; and while it takes a break's word out of the way it
+   keeps the caller's AX here. */
 #define RS_KEY_AS_READ          80
 #define RS_SIZE                 82
 
@@ -57,10 +58,15 @@
 
 /* state flags. ORDER: the entry tells the states apart by one unsigned
    compare with FLAG_PLAYING (below: ready or off; equal: playing; above:
-   detached), so the flags keep these values. */
+   a break's word due, or detached), so the flags keep these values; and
+   the break handler turns playing into a break's word due by shifting the
+   flags left once (while playing no other flag is set). */
 #define FLAG_MACROS_OFF  0x01
 #define FLAG_PLAYING     0x02
-#define FLAG_DETACHED    0x04   /* pure pass-through: the data block is gone */
+/* A Ctrl-Break stopped the macro: the BIOS's 0000h word that follows it
+   is taken out of the way before the next request is served. */
+#define FLAG_BREAK_WORD  0x04
+#define FLAG_DETACHED    0x08   /* pure pass-through: the data block is gone */
 
 /* With the enhanced-keyboard switch, 10h and 11h are served as 0 and 1:
    the function with this bit cleared. */
@@ -78,6 +84,11 @@
 #define ACTION_ANSWER_CHECK  1
 #define ACTION_READ_KEY      2
 #define ACTION_PASS_THROUGH  3
+/* A break's word due: check through the previous handler (function 1),
+   then give break_word_checked the answer; drop: read one key (function 0)
+   through it and drop it, then call break_word_dropped. */
+#define ACTION_CHECK_KEY     4
+#define ACTION_DROP_KEY      5
 
 #ifdef __ASSEMBLER__
 #include "dos/pc.inc"

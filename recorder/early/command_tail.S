@@ -1,7 +1,8 @@
 // RECORD's command tail: SOURCE [/E] [/L:NAME] [program [arguments]].
 // Blanks alone separate words; switches stand before the program's name
-// (after it every word is the program's); the tail's first character is
-// the separator after RECORD's own name. The assembly of
+// (after it every word is the program's), apart or written together
+// (/E/L:F1), /L: once only; the tail's first character is the separator
+// after RECORD's own name. The assembly of
 // recorder/record_tail.cpp.
 #include "record.inc"
 
@@ -17,6 +18,7 @@ tail_arguments: .word 0         // the program's tail, from the blank after its 
 tail_source_length: .byte 0
 tail_program_length: .byte 0
 tail_arguments_length: .byte 0
+learn_key_given: .byte 0
 learn_name:     .skip LONGEST_KEY_NAME
 
     .section .early.text.command_tail, "ax"
@@ -59,40 +61,71 @@ program_word:                   // in: DI the program's name, CX its length, SI 
     subw %si, %bx
     movb %bl, tail_arguments_length
     jmp tail_run
-tail_switch:                    // in: DI the switch, CX its length, SI past it
-    movb 1(%di), %al
+tail_switch:                    // in: DI the word, CX its length, SI past it
+    // one switch from each "/" to the next
+    pushw %bx
+    pushw %si
+    movw %di, %si
+    addw %cx, %di               // DI: the word's end
+next_switch:                    // in: SI at a "/", DI the word's end; stack: SI BX, the return address
+    incw %si
+    movw %si, %bx
+switch_end:                     // in: BX in the switch; stack: as at next_switch
+    cmpw %di, %bx
+    jae switch_found
+    cmpb $'/', (%bx)
+    je switch_found
+    incw %bx
+    jmp switch_end
+switch_found:                   // in: SI the switch, BX past it; stack: as at next_switch
+    movw %bx, %cx
+    subw %si, %cx               // CX: its length
+    movb (%si), %al
     call capital
-    cmpw $2, %cx
+    cmpw $1, %cx
     jne learn_switch
     cmpb $'E', %al
-    jne bad_switch
+    jne switches_refused
     movb $0x10, hook_extended
-    jmp tail_word
-learn_switch:                   // in: AL the switch's letter, CX its length
-    cmpw $3, %cx
-    jbe bad_switch
+    jmp switch_taken
+learn_switch:                   // in: SI the switch, AL its letter as a capital, CX its length
+    cmpw $2, %cx
+    jbe switches_refused
     cmpb $'L', %al
-    jne bad_switch
-    cmpb $':', 2(%di)
-    jne bad_switch
+    jne switches_refused
+    cmpb $':', 1(%si)
+    jne switches_refused
+    movb $TAIL_REPEATED_LEARN_KEY, %al
+    cmpb $0, learn_key_given
+    jne switch_verdict
+    movb $1, learn_key_given
     pushw %bx
     pushw %dx
-    pushw %si
-    leaw 3(%di), %si
-    subw $3, %cx
+    pushw %di
+    incw %si
+    incw %si
+    decw %cx
+    decw %cx
     call learn_key_named
-    popw %si
+    popw %di
     popw %dx
     popw %bx
-    testw %ax, %ax
-    jz bad_learn_key
     movw %ax, hook_learn_key
-    jmp tail_word
-bad_switch:                     // in: a switch other than /E or /L:
-    movb $TAIL_BAD_SWITCH, %al
-    ret
-bad_learn_key:                  // in: /L: names no macro key
+    testw %ax, %ax
     movb $TAIL_BAD_LEARN_KEY, %al
+    jz switch_verdict
+switch_taken:                   // in: BX past the switch; stack: as at next_switch
+    movw %bx, %si
+    cmpw %di, %si
+    jb next_switch
+    popw %si
+    popw %bx
+    jmp tail_word
+switches_refused:               // in: a switch other than /E or /L:; stack: as at next_switch
+    movb $TAIL_BAD_SWITCH, %al
+switch_verdict:                 // in: AL the verdict; stack: as at next_switch
+    popw %si
+    popw %bx
     ret
 tail_read_all:                  // in: DL a word seen
     movb $TAIL_USAGE, %al

@@ -1,7 +1,8 @@
 // RECORD's start-up, from its first byte to the 4B00h request: the stack
-// moved into the kept part, the command tail, the program to run and its
-// tail, the memory block shrunk to the kept part and the key buffer, the
-// learn key said, the hook put in place. This code lies where the key
+// moved into the kept part, DOS 1 refused, RECORD's INT 23h and 24h
+// handlers in place, the command tail, the program to run (found before
+// anything says "Recording.") and its tail, the memory block shrunk to the
+// kept part and the key buffer, the learn key said, the hook put in place. This code lies where the key
 // buffer and the state after the run lie, and never runs again.
 #include "record.inc"
 
@@ -27,7 +28,7 @@ blank_fcb:      .byte 0
     .section .early.rodata.tail_refusals, "a"
     // What a tail that runs nothing gets, by its TAIL_... from TAIL_USAGE on.
 tail_refusals:
-    .word text_usage, text_bad_switch, text_bad_learn_key, text_no_source
+    .word text_usage, text_bad_switch, text_bad_learn_key, text_repeated_learn_key, text_no_source
 
     .section .early.text.startup, "ax"
     // DOS starts a .COM with CS = DS = ES = SS = its PSP.
@@ -44,6 +45,24 @@ _start:                         // in: any processor from the 8086 on, DS = ES =
     movw $early_variables_size, %cx
     xorb %al, %al
     rep stosb
+    dos_get_version
+    cmpb $2, %al
+    jae dos_2_or_later
+    movw $text_invalid_dos_version, %dx   // as MACRO.COM says it
+    call print_text
+    dos1_terminate              // no 4Ch before DOS 2
+dos_2_or_later:                 // in: DS = ES = SS = CS, the stack RECORD's
+    // from here to the end a break or a disk's question in RECORD's own
+    // requests leaves the recording (and the hook's removal) to RECORD; the
+    // INT 24h handler found stays for the program's
+    cli
+    xorw %ax, %ax
+    movw %ax, %ds
+    vector_point CTRL_C_VECTOR, $record_ctrl_c
+    vector_hook CRITICAL_VECTOR, $record_critical, %cs:critical_previous
+    pushw %cs
+    popw %ds
+    sti
     call read_record_tail
     cmpb $TAIL_RUN, %al
     je tail_read
@@ -61,11 +80,30 @@ tail_read:                      // in: the tail's texts known
     xorb %ch, %ch
     movw $source_extension, %bx
     call form_file_name
+    movw $source_name, %si
+    call to_dos_name
     call name_program
     jnc program_named
     movw $text_no_comspec, %dx
     jmp refused
 program_named:                  // in: program_name and the execute block made
+    // nothing says "Recording." of a program that is not there (a load
+    // that fails later, for memory say, still says it first); its
+    // attributes tell that the file is there and is no directory
+    movb $0, critical_seen
+    dos_get_attributes $program_name
+    jc no_such_program
+    testb $DIRECTORY_ATTRIBUTE, %cl
+    jnz no_such_program
+    cmpb $0, critical_seen
+    je program_found
+no_such_program:                // in: the program is not there to run
+    movw $text_cannot_run, %dx
+    movw $program_name, %si
+    call print_named_line
+    movw $text_nothing, %dx
+    jmp refused
+program_found:                  // in: the program's file is there
     // the program gets all memory but RECORD's kept part and key buffer
     dos_resize $record_paragraphs
     jnc block_shrunk
@@ -91,7 +129,7 @@ block_shrunk:                   // in: the block ends with the key buffer
 
     // The program's name (the tail's, or the shell's from COMSPEC), its
     // tail, and the execute block that runs it.
-name_program:                   // in: the tail's texts; out: CF set when there is no program to run, else program_name and execute_block made; uses: AX BX CX DX SI DI
+name_program:                   // in: the tail's texts; out: CF set when there is no program to run, else program_name (as DOS names it) and execute_block made; uses: AX BX CX DX SI DI
     movb tail_program_length, %cl
     xorb %ch, %ch
     jcxz name_the_shell
@@ -104,6 +142,8 @@ name_the_shell:                 // in: no program named
     call comspec
     jc no_program
 program_tail_made:              // in: program_name made
+    movw $program_name, %si
+    call to_dos_name
     movw $program_tail, %di
     movb tail_arguments_length, %al
     stosb

@@ -52,6 +52,17 @@ print_key_closed:               // in: the name printed; stack: SI, the return a
     movb $'}', %al
     jmp print_character
 
+    // A text, a name in quotes and the line's end: "Cannot run "...".
+    .globl print_named_line
+print_named_line:               // in: DX the text, SI the name; out: both printed, and the quote's end and the line's; uses: AX CX DX SI DI
+    call print_text_name
+    movw $text_quote_end, %dx
+    jmp print_text
+
+    .globl print_text_name
+print_text_name:                // in: DX a text, SI a name; out: both printed; uses: AX CX DX SI DI
+    call print_text
+    // on into print_name
     // A name as the texts quote it: a source's, a copy's, a program's.
     .globl print_name
 print_name:                     // in: SI the name, zero-terminated within TEMPORARY_NAME_ROOM characters; out: it printed; uses: AX CX DX SI DI

@@ -1,20 +1,25 @@
 // The keys an existing source defines already, found byte by byte while it
 // is copied: the expression key after each {KEY} and after {MACROTOGGLE},
 // names read as the compiler's key-name mode reads them; the assembly of
-// recorder/defined_keys.cpp.
+// recorder/defined_keys.cpp. Each key is held as the number of its named
+// entry (key_names.S), a byte. The scan lives in the PSP's file control
+// blocks and command tail, which RECORD reads before its program starts
+// and never again.
 #include "record.inc"
 
     .code16
     .arch i8086
 
-    .section .bss.after_run, "aw", @nobits
     .globl defined_keys, defined_count
-defined_keys:   .skip 2 * DEFINED_KEYS_ROOM
-defined_count:  .byte 0
-name_length:    .byte 0
-in_braces:      .byte 0
-key_follows:    .byte 0         // the last name was KEY or MACROTOGGLE
-defined_name:   .skip DEFINED_NAME_ROOM
+    .equ defined_count, PSP_FCB1
+    .equ name_length, defined_count + 1    // ORDER: follows defined_count
+    .equ in_braces, name_length + 1
+    .equ key_follows, in_braces + 1        // ORDER: follows in_braces; the last name was KEY or MACROTOGGLE
+    .equ defined_name, key_follows + 1
+    .equ defined_keys, defined_name + DEFINED_NAME_ROOM
+    .if defined_keys + DEFINED_KEYS_ROOM > 0x100
+    .error "the defined keys outgrow the PSP's file control blocks and tail"
+    .endif
 
     .section .text.defined_keys, "ax"
 
@@ -88,9 +93,9 @@ name_closed:                    // in: the name complete
     movb defined_count, %bl
     cmpb $DEFINED_KEYS_ROOM, %bl
     jae key_follows_set
+    call key_named              // a name's key word has a named entry
     xorb %bh, %bh
-    shlw %bx
-    movw %ax, defined_keys(%bx)
+    movb %cl, defined_keys(%bx)
     incb defined_count
 key_follows_set:                // in: the name's key noted if due
     movb $0, key_follows

@@ -17,35 +17,19 @@ found_name:     .skip LONGEST_KEY_NAME  // the last name looked up, spelt out
 
     .section .text.key_names, "ax"
 
-    // Whether a key word has a name: one of the named entries of its scan
-    // code's sixteenth has it.
+    // Whether a key word has a name: one of the named entries has it.
     .globl key_named
 key_named:                      // in: AX the key word; out: CF clear and CX the number of its entry when it has a name, CF set when it has none; uses: CX DI
-    pushw %bx
-    movb %ah, %bl
-    movb $4, %cl
-    shrb %cl, %bl
-    xorb %bh, %bh
-    movb key_groups(%bx), %cl   // CL: the group's first entry
-    movb key_groups + 1(%bx), %bl
-    subb %cl, %bl               // BL: its entries
-    xorb %ch, %ch
-    movw %cx, %di
-    shlw %di
-    addw $key_words, %di
-    movw %bx, %cx
+    movw $key_words, %di
+    movw $NAMED_KEY_COUNT, %cx
     repne scasw
-    jne key_unnamed
-    // DI past the entry's word
-    subw $key_words + 2, %di
-    shrw %di
-    movw %di, %cx
-    popw %bx
-    clc
-    ret
-key_unnamed:                    // in: no named entry has the key word; stack: BX, the return address
-    popw %bx
     stc
+    jne key_unnamed
+    // CX counts the words after it
+    negw %cx
+    addw $NAMED_KEY_COUNT - 1, %cx
+    clc
+key_unnamed:                    // in: CF the answer
     ret
 
     // The name that stands for a key word, spelt out.

@@ -2,8 +2,9 @@
 // beside the source (RECORD.$$$, or while a file has that name RECORD.$$0
 // to RECORD.$$9), the old source's bytes first, then the comment or the
 // {BREAK} setting and the macros; the copy replaces the old source only
-// once it is complete and closed. A critical error (RECORD's INT 24h
-// handler sets critical_seen) fails the step it happened in.
+// once it is complete and closed, and takes its attributes. A critical
+// error (RECORD's INT 24h handler sets critical_seen) fails the step it
+// happened in.
 #include "record.inc"
 
     .code16
@@ -22,8 +23,10 @@ io_at:          .word 0         // the output buffer's next free byte
 out_handle:     .word 0
 old_handle:     .word 0
 failure:        .byte 0
-existing:       .byte 0         // the old source could be opened
+existing:       .byte 0         // ORDER: follows failure; the old source could be opened
 copied:         .byte 0         // and had bytes
+keep_attributes: .byte 0        // ORDER: follows copied; the old source's attributes were read
+old_attributes: .word 0
 
     .section .text.source_file, "ax"
 
@@ -32,13 +35,15 @@ copied:         .byte 0         // and had bytes
 write_source:                   // in: source_name, the recording; out: AL FAILURE_...; uses: AX BX CX DX SI DI
     xorw %ax, %ax
     movb %al, critical_seen
-    movb %al, failure
-    movb %al, existing
-    movb %al, copied
+    movw %ax, failure           // and existing
+    movw %ax, copied            // and keep_attributes
     movw $io, io_at
     call start_defined_keys
     call form_temporary_name
-    jc copy_not_made
+    jnc copy_named
+    movb $FAILURE_NO_COPY_NAME, %al
+    jmp copy_not_named
+copy_named:                     // in: temporary_name free
     cmpb $0, critical_seen
     jne copy_not_made
     // after a critical error nothing is created: under DOS 2's ignore the
@@ -66,6 +71,7 @@ copy_refused:                   // in: no copy created
     call close_old
 copy_not_made:                  // in: nothing left open or created
     movb $FAILURE_CREATE, %al
+copy_not_named:                 // in: AL the failure unless a critical error came
     cmpb $0, critical_seen
     je write_source_done
     movb $FAILURE_CRITICAL, %al
@@ -106,6 +112,15 @@ copy_closed:                    // in: failure set
 copy_complete:                  // in: the copy written and closed
     cmpb $0, existing
     je copy_renamed
+    // a replaced source keeps its attributes (read-only ones refuse the
+    // removal, so it is never replaced); its date is the recording's
+    dos_get_attributes $source_name
+    jc attributes_known
+    cmpb $0, critical_seen
+    jne attributes_known
+    movw %cx, old_attributes
+    movb $1, keep_attributes
+attributes_known:               // in: keep_attributes set
     dos_delete $source_name
     jnc copy_renamed
     dos_delete $temporary_name
@@ -113,9 +128,15 @@ copy_complete:                  // in: the copy written and closed
     ret
 copy_renamed:                   // in: no file has the source's name
     dos_rename $temporary_name, $source_name
-    movb $FAILURE_NONE, %al
-    jnc renamed
     movb $FAILURE_RENAME, %al
+    jc renamed
+    cmpb $0, keep_attributes
+    je attributes_kept
+    movw old_attributes, %cx
+    orb $ARCHIVE_ATTRIBUTE, %cl
+    dos_set_attributes $source_name
+attributes_kept:                // in: the source in its place
+    movb $FAILURE_NONE, %al
 renamed:                        // in: AL the answer
     ret
 

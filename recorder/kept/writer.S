@@ -44,15 +44,13 @@ write_macros:                   // in: writer_mode, the recording, the defined k
 macro_at:                       // in: SI a macro's key word, or recording_end
     cmpw recording_end, %si
     jae macros_done
-    call recorded_again
+    call recorded_elsewhere
     jc next_written_macro
     movw (%si), %ax
     movw %ax, note_key
     xorw %ax, %ax
     movw %ax, note_other_layout
     movw %ax, note_left_out
-    call recorded_before
-    movb %al, note_replaced
     call defined_before
     movb %al, note_defined_before
     call writable
@@ -89,54 +87,45 @@ next_macro:                     // in: SI a macro's key word; out: SI past its c
 next_macro_found:               // in: SI where the next macro begins
     ret
 
-recorded_again:                 // in: SI a macro's key word; out: CF set when a later macro has the same key; uses: AX BX CX DI
+    // A later recording of the key wins; an earlier one is noted.
+recorded_elsewhere:             // in: SI a macro's key word; out: CF set when a later macro has the same key, else note_replaced 1 when an earlier one has it; uses: AX BX CX DX DI
     pushw %si
+    movw %si, %dx
     movw (%si), %bx
-    call next_macro
-later_macro:                    // in: SI a later macro, BX the key; stack: SI, the return address
+    movb $0, note_replaced
+    movw $hook_buffer, %si
+other_macro:                    // in: SI a macro, DX the one in hand, BX its key; stack: SI, the return address
     cmpw recording_end, %si
-    jae not_again
+    jae no_later
+    cmpw %dx, %si
+    je other_passed
     cmpw (%si), %bx
-    je again
+    jne other_passed
+    cmpw %dx, %si
+    ja later
+    movb $1, note_replaced
+other_passed:                   // in: SI a macro looked at; stack: SI, the return address
     call next_macro
-    jmp later_macro
-again:                          // in: a later macro with the key; stack: SI, the return address
+    jmp other_macro
+later:                          // in: a later macro with the key; stack: SI, the return address
     popw %si
     stc
     ret
-not_again:                      // in: none later has it; stack: SI, the return address
+no_later:                       // in: none later has it; stack: SI, the return address
     popw %si
     clc
     ret
 
-recorded_before:                // in: SI a macro's key word; out: AL 1 when an earlier macro has the same key, else 0; uses: BX CX DX DI
-    pushw %si
-    movw %si, %dx
-    movw (%si), %bx
-    movw $hook_buffer, %si
-earlier_macro:                  // in: SI an earlier macro, DX the one in hand, BX its key; stack: SI, the return address
-    cmpw %dx, %si
-    jae not_before
-    cmpw (%si), %bx
-    je before
-    call next_macro
-    jmp earlier_macro
-before:                         // in: an earlier macro with the key; stack: SI, the return address
-    movb $1, %al
-    popw %si
-    ret
-not_before:                     // in: none earlier has it; stack: SI, the return address
-    movb $0, %al
-    popw %si
-    ret
-
 defined_before:                 // in: SI a macro's key word; out: AL 1 when the existing source defines its key, else 0; uses: CX DI
     movw (%si), %ax
+    call key_named
+    jc not_defined
+    movb %cl, %al
     movw $defined_keys, %di
     movb defined_count, %cl
     xorb %ch, %ch
     jcxz not_defined
-    repne scasw
+    repne scasb
     jne not_defined
     movb $1, %al
     ret
@@ -186,6 +175,13 @@ body_form:                      // in: AX the key word; out: BL its FORM_..., fo
     cmpb $LAST_KEYBOARD_CHARACTER, %al
     ja scan_known
     pushw %ax
+    cmpb $LAST_IN_SCAN_TABLE, %al
+    jbe scan_place
+    subb $FOLDED_AWAY, %al      // the small letters and { | } on their capitals' keys
+    cmpb $TILDE - FOLDED_AWAY, %al
+    jne scan_place
+    movb $LAST_IN_SCAN_TABLE, %al   // and ~ on the key of `
+scan_place:                     // in: AL the character's place in the table
     movw $keyboard_scans - FIRST_KEYBOARD_CHARACTER, %bx
     xlatb
     movb %al, %bl

@@ -24,7 +24,9 @@ const BUILD = process.env.KEYQUILL_BUILD || path.join(SOURCE, "build");
 const DOS = path.join(BUILD, "dos");
 
 // GLFW key codes, as sendKeyEvent takes them.
-const KEY = { ENTER: 257, F1: 290, F2: 291, F3: 292, F4: 293 };
+const KEY = { ENTER: 257, F1: 290, F2: 291, F3: 292, F4: 293, Z: 90, PAUSE: 284, LEFT_CONTROL: 341 };
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const TRAPPED = 3;
 
@@ -157,8 +159,17 @@ class Session {
 
     async press(code, holdMs = 60) {
         this.ci.sendKeyEvent(code, true);
-        await new Promise((r) => setTimeout(r, holdMs));
+        await pause(holdMs);
         this.ci.sendKeyEvent(code, false);
+    }
+
+    // Ctrl-Break: Pause pressed while the left Ctrl is held.
+    async ctrlBreak() {
+        this.ci.sendKeyEvent(KEY.LEFT_CONTROL, true);
+        await pause(50);
+        await this.press(KEY.PAUSE);
+        await pause(50);
+        this.ci.sendKeyEvent(KEY.LEFT_CONTROL, false);
     }
 
     async readFile(name) {
@@ -209,6 +220,8 @@ const MARK = "KEYQUILL";
 // from the console, between marker lines, and never redirected to a file:
 // a program whose standard output is a file traps this emulator in about
 // one run in four as the program ends. Standard input may come from a file.
+// options.during(session), when given, runs while the batch does (to press
+// keys at the right moment).
 async function runBatch(session, commands, files, options = {}) {
     const lines = ["@echo off"];
     const inputs = [];
@@ -223,6 +236,7 @@ async function runBatch(session, commands, files, options = {}) {
     lines.push(`ECHO ${MARK}-BATCH-DONE`);
     const run = Buffer.from(lines.join("\r\n") + "\r\n", "latin1");
     await session.start(conf([...(options.before || []), "call RUN.BAT"], options), [...files, ["RUN.BAT", run], ...inputs]);
+    if (options.during) await options.during(session);
     await session.untilLine(new RegExp(`${MARK}-BATCH-DONE$`), options.timeoutMs || 30000);
     const outputs = [], levels = [];
     commands.forEach((c, i) => {
@@ -251,6 +265,6 @@ function requireBuilt(...names) {
 }
 
 module.exports = {
-    BUILD, DOS, SOURCE, KEY, TRAPPED, Session,
+    BUILD, DOS, SOURCE, KEY, TRAPPED, Session, pause,
     image, blankFloppy, conf, session, runBatch, finish, requireBuilt,
 };

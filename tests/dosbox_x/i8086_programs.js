@@ -44,4 +44,4 @@ function keyProbe() {
     ], [PROBE_READY + "\r\n$"]);
 }
 
-module.exports = { canary, CANARY_386, CANARY_8086, keyProbe, PROBE_READY };
+module.exports = { com, canary, CANARY_386, CANARY_8086, keyProbe, PROBE_READY };

@@ -1,6 +1,6 @@
 // The BIOS keyboard service over the scripted key queue, as an enhanced
 // keyboard's BIOS answers (bios_keys.hpp), and Ctrl-Break as the keyboard
-// interrupt issues it.
+// interrupt issues it (with Break::bios, as a real BIOS does around it).
 #include "bios_keys.hpp"
 #include "machine_impl.hpp"
 
@@ -9,6 +9,7 @@ namespace machine {
 namespace {
 constexpr uint16_t flag_zf = 0x0040, flag_if = 0x0200;
 constexpr size_t bios_buffer_keys = 15;  // what the BIOS's 32-byte ring holds
+constexpr uint32_t bios_break_flag = 0x471;  // 0040:0071h, bit 7: Ctrl-Break was pressed
 }  // namespace
 
 void Machine::Impl::bios_keyboard()
@@ -63,7 +64,34 @@ void Machine::Impl::bios_break()
     break_flag = true;
 }
 
-void Machine::Impl::keyboard_irq() {}
+// The keyboard interrupt, before its INT 1Bh: the break it serves is the
+// first one due that it has not served yet. A real BIOS empties its buffer
+// and sets bit 7 of 0040:0071h first.
+void Machine::Impl::keyboard_irq()
+{
+    breaks_taken.resize(breaks.size());
+    for (size_t i = 0; i < breaks.size(); ++i) {
+        if (!breaks_done[i] || breaks_taken[i]) continue;
+        breaks_taken[i] = true;
+        if (breaks[i].bios) {
+            keys.clear();
+            wr8(bios_break_flag, uint8_t(rd8(bios_break_flag) | 0x80));
+            break_word_due = i;
+        }
+        return;
+    }
+}
+
+// After its INT 1Bh a real BIOS stores the key word 0000h in its buffer;
+// what is typed after the break comes behind it.
+void Machine::Impl::after_keyboard_irq()
+{
+    if (!break_word_due) return;
+    const Break& b = breaks[*break_word_due];
+    break_word_due.reset();
+    keys.push_back(0x0000);
+    keys.insert(keys.end(), b.typed_after.begin(), b.typed_after.end());
+}
 
 // An INT 16h instruction of a program: a Ctrl-Break due before it arrives
 // first (as if the key came just before the instruction), then the request

@@ -42,10 +42,23 @@ void Machine::Impl::log_named_request(uint16_t call)
     out.named_requests.push_back(std::move(r));
 }
 
+uint16_t Machine::Impl::call_named() const
+{
+    const uint8_t fn = ah();
+    return (fn == 0x43 || fn == 0x44 || fn == 0x4B || fn == 0x57) ? reg(UC_X86_REG_AX) : fn;
+}
+
+// Where DOS looks for a break: the console calls, and with BREAK ON every
+// call but those that end a program.
+bool Machine::Impl::checks_break(uint8_t fn) const
+{
+    return is_console_call(fn) || (setup.break_on && fn != 0x00 && fn != 0x31 && fn != 0x4C);
+}
+
 void Machine::Impl::dos_service()
 {
     uint8_t fn = ah();
-    uint16_t call = (fn == 0x4B || fn == 0x57) ? reg(UC_X86_REG_AX) : fn;
+    uint16_t call = call_named();
     if (setup.dos_major < 2 && fn > 0x2E) {
         set_al(0);  // DOS 1 knows no later function and leaves AL = 0
         return;
@@ -58,7 +71,8 @@ void Machine::Impl::dos_service()
         call_ending_critical = call;
     }
     ++calls[call];
-    if (call == 0x3C || call == 0x3D || call == 0x41 || call == 0x4B00) log_named_request(call);
+    if ((call == 0x3C || call == 0x3D || call == 0x41 || call == 0x4B00) && !console_check.checked)
+        log_named_request(call);
     FaultState* f = fault_for(call);
     if (f && f->fault.kind == FaultKind::critical_error && f->left > 0) {
         critical_error(call, *f);
@@ -69,18 +83,18 @@ void Machine::Impl::dos_service()
         if (fn == 0x48 || fn == 0x4A) set(UC_X86_REG_BX, largest_free());
         return;
     }
-    if (break_flag && is_console_call(fn)) {
+    if (break_flag && checks_break(fn)) {
         break_flag = false;
         ctrl_c(call);
         return;
     }
-    // Reading the keyboard, DOS also looks for a typed-ahead Ctrl-C at
-    // every console call and acts on it there.
-    if (setup.console_reads_keyboard && is_console_call(fn) && !keys.empty() && uint8_t(keys.front()) == 0x03) {
-        keys.pop_front();
-        ctrl_c(call);
+    // Reading the keyboard, DOS also asks its console driver whether a
+    // Ctrl-C (or the BIOS's break word) was typed ahead, and acts on it.
+    if (setup.console_reads_keyboard && checks_break(fn) && !console_check.checked) {
+        check_console(call);
         return;
     }
+    console_check.checked = false;
     if (fn == 0x40) {
         write_file(f && f->fault.kind == FaultKind::short_write ? f : nullptr);
         return;
@@ -142,6 +156,18 @@ void Machine::Impl::dos(uint16_t call)
     case 0x40: write_file(nullptr); return;
     case 0x41: delete_file(); return;
     case 0x42: seek_file(); return;
+    case 0x43:
+        if (call == 0x4300 || call == 0x4301) {
+            file_attributes();
+            return;
+        }
+        break;
+    case 0x44:
+        if (call == 0x4400 || call == 0x4406) {
+            ioctl(call);
+            return;
+        }
+        break;
     case 0x47: {  // the current directory of drive DL (0: the current one) to DS:SI
         char letter = uint8_t(dx) ? char('A' + uint8_t(dx) - 1) : 'C';
         if (!drives.drive_exists(letter)) return fail(15);
@@ -279,6 +305,15 @@ bool Machine::Impl::line_char(uint32_t buffer, uint8_t& n, uint8_t c)
     return false;
 }
 
+// DOS's console driver calls INT 16h through its vector with interrupts
+// enabled, as a BIOS that waits for a key has them: a Ctrl-Break can come
+// just before such a request.
+static void ask_keyboard(Machine::Impl& m, uint16_t stub)
+{
+    m.set(UC_X86_REG_FLAGS, m.reg(UC_X86_REG_FLAGS) | 0x0200);
+    m.jump(Machine::rom_segment, stub);
+}
+
 // As DOS's console driver does, a read takes its key through the INT 16h
 // vector, so a program's keyboard hook sees DOS's reads too.
 void Machine::Impl::read_console_key(uint8_t fn)
@@ -288,13 +323,65 @@ void Machine::Impl::read_console_key(uint8_t fn)
     console_read.ax = reg(UC_X86_REG_AX);
     console_read.buffer = linear(reg(UC_X86_REG_DS), reg(UC_X86_REG_DX));
     set(UC_X86_REG_AX, 0x0000);
-    jump(Machine::rom_segment, rom::console_stub);
+    ask_keyboard(*this, rom::console_stub);
+}
+
+// 4400h: a handle's device information (bit 7: a device; 80D3h the
+// console, else the file's drive); 4406h: whether input is ready, FFh or
+// 00h (a file: 00h at its end).
+void Machine::Impl::ioctl(uint16_t call)
+{
+    const uint16_t h = reg(UC_X86_REG_BX);
+    OpenFile* of = handle(h);
+    if (!of) return fail(6);
+    const bool console = !of->file;
+    const bool redirected = console && h == 0 && setup.input_is_file;
+    if (call == 0x4400) {
+        set(UC_X86_REG_DX, redirected ? 0x0002 : console ? 0x80D3 : uint16_t(of->path[0] - 'A'));
+        return ok(reg(UC_X86_REG_DX));
+    }
+    bool ready = true;
+    if (redirected || (console && h == 0)) ready = input_at < input.size() || (!redirected && !keys.empty());
+    else if (!console) ready = of->position < of->file->data.size();
+    set_al(ready ? 0xFF : 0x00);
+    ok();
+}
+
+// The break check as a console driver makes it: a check through the INT 16h
+// vector, and if Ctrl-C or the BIOS's 0000h word waits, a read that takes it.
+void Machine::Impl::check_console(uint16_t call)
+{
+    console_check.call = call;
+    console_check.ax = reg(UC_X86_REG_AX);
+    set(UC_X86_REG_AX, 0x0100);
+    ask_keyboard(*this, rom::status_stub);
+}
+
+void Machine::Impl::after_console_status()
+{
+    const uint16_t key = reg(UC_X86_REG_AX);
+    const bool waiting = !(reg(UC_X86_REG_FLAGS) & 0x40);
+    if (waiting && (uint8_t(key) == 0x03 || key == 0x0000)) {
+        set(UC_X86_REG_AX, 0x0000);
+        ask_keyboard(*this, rom::break_key_stub);
+        return;
+    }
+    set(UC_X86_REG_AX, console_check.ax);
+    console_check.checked = true;
+    dos_service_again();
+}
+
+void Machine::Impl::after_console_break_key()
+{
+    set(UC_X86_REG_AX, console_check.ax);
+    ctrl_c(console_check.call);
 }
 
 void Machine::Impl::after_console_key()
 {
     uint16_t key = reg(UC_X86_REG_AX);
     uint8_t c = uint8_t(key), fn = console_read.fn;
+    if (key == 0x0000) c = 0x03;  // the BIOS's word after Ctrl-Break is Ctrl-C to the console
     set(UC_X86_REG_AX, console_read.ax);
     console_read.fn = 0;
     if (c == 0x03 && fn != 0x07) return ctrl_c(fn);
@@ -307,13 +394,15 @@ void Machine::Impl::after_console_key()
     if (c != 0 && line_char(console_read.buffer, console_read.n, c)) return;
     console_read.fn = 0x0A;  // the line goes on: the next key
     set(UC_X86_REG_AX, 0x0000);
-    jump(Machine::rom_segment, rom::console_stub);
+    ask_keyboard(*this, rom::console_stub);
 }
 
 // ------------------------------------------------------------ Ctrl-C
 
 // DOS echoes ^C and calls INT 23h with the caller's registers and stack;
-// a handler's IRET (or RETF with CF clear) repeats the request.
+// a handler's IRET (or RETF with CF clear) repeats the request. After a
+// RETF DOS drops the flags word left on the stack and ends the program if
+// the handler returned with CF set.
 void Machine::Impl::ctrl_c(uint16_t call)
 {
     out.console += "^C\r\n";
@@ -323,10 +412,12 @@ void Machine::Impl::ctrl_c(uint16_t call)
 
 void Machine::Impl::after_ctrl_c()
 {
-    uint16_t sp = reg(UC_X86_REG_SP);
-    if (sp == uint16_t(ctrl_c_pending.sp - 2) && (pop() & flag_cf)) {
-        terminate(0, 1);
-        return;
+    if (reg(UC_X86_REG_SP) == uint16_t(ctrl_c_pending.sp - 2)) {
+        pop();
+        if (reg(UC_X86_REG_FLAGS) & flag_cf) {
+            terminate(0, 1);
+            return;
+        }
     }
     set(UC_X86_REG_SP, ctrl_c_pending.sp);
     dos_service_again();
@@ -335,9 +426,7 @@ void Machine::Impl::after_ctrl_c()
 // Repeats the request on the stack's frame without counting it again.
 void Machine::Impl::dos_service_again()
 {
-    uint8_t fn = ah();
-    uint16_t call = (fn == 0x4B || fn == 0x57) ? reg(UC_X86_REG_AX) : fn;
-    --calls[call];
+    --calls[call_named()];
     dos_service();
 }
 

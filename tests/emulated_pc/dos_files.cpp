@@ -206,6 +206,23 @@ void Machine::Impl::seek_file()
     ok(uint16_t(at));
 }
 
+// 4300h: CX = the file's attributes; 4301h: sets them from CX (read-only,
+// hidden, system, archive; a directory or volume bit is refused).
+void Machine::Impl::file_attributes()
+{
+    std::string full = name_at(*this);
+    if (full.empty() || !drives.directory_exists(full)) return fail(3);
+    auto f = drives.find(full);
+    if (!f) return fail(drives.is_directory(full) ? 5 : 2);
+    if (al() == 0) {
+        set(UC_X86_REG_CX, f->attributes);
+        return ok();
+    }
+    if (reg(UC_X86_REG_CX) & 0x18) return fail(5);
+    f->attributes = uint8_t(reg(UC_X86_REG_CX) & 0x27);
+    ok();
+}
+
 void Machine::Impl::file_stamp()
 {
     OpenFile* of = handle(reg(UC_X86_REG_BX));

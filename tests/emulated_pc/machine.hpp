@@ -36,16 +36,27 @@
 // (tests/support/i8086_clocks.cpp): Intel's 8086 table, 4 clocks more per
 // word on the 8088's bus, no prefetch queue or wait states; not a timing.
 //
+// Ctrl-Break and DOS: the ROM's own INT 1Bh stands for DOS's console
+// driver, which marks the break; DOS acts on the mark at the next console
+// call (01h-0Ch; every call with BREAK ON) of whichever program makes it,
+// the parent too once a child has ended, on DOS 2 and 3 alike. A Break
+// with `bios` leaves the BIOS's 0000h word as well: DOS's console reads
+// (console_reads_keyboard) turn it into Ctrl-C, and at each console call
+// DOS asks INT 16h through its vector (function 1) whether Ctrl-C or that
+// word waits, as a console driver does, so a keyboard hook sees DOS's
+// checks too. A program that reads the word itself through INT 16h gets
+// 0000h.
+//
 // Not modelled: time (no timer ticks, INT 8/1Ch never come), video beyond
-// capturing INT 10h teletype output, the buffer flush and 0000h key word a
-// real BIOS leaves after Ctrl-Break, FCB file calls, directory calls
-// (39h-3Bh, 4Eh/4Fh), 8.3 truncation of longer names, sharing, and any
-// processor but the engine's (an 8086 or 286 only as PUSHF shows it).
+// capturing INT 10h teletype output, FCB file calls, directory calls
+// (39h-3Bh, 4Eh/4Fh), 33h (BREAK is Scenario::break_on), 8.3 truncation
+// of longer names, sharing, and any processor but the engine's (an 8086
+// or 286 only as PUSHF shows it).
 //
 // Conventions: paths are DOS paths ("C:\\MACRO.COM"); a path without a
 // drive is on C:, the current drive, in its root. Stamps are DOS's packed
 // time and date words. A DOS call is named by its AH function number, or
-// by AX for 4B00h, 5700h and 5701h.
+// by AX for 4300h, 4301h, 4400h, 4406h, 4B00h, 5700h and 5701h.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -91,6 +102,13 @@ struct Fault {
 struct Break {
     uint64_t at_instruction = 0;     // after this many instructions of the run (0: unused)
     unsigned before_key_request = 0; // just before the nth INT 16h instruction (0: unused)
+    // As a real BIOS does it: the keys queued so far (typed before the
+    // break) emptied from its buffer, bit 7 of 0040:0071h set, INT 1Bh,
+    // and after it returns the key word 0000h stored, the keys typed after
+    // the break behind it. Left false: INT 1Bh alone, the queue kept (the
+    // model the older tests were written on).
+    bool bios = false;
+    std::vector<uint16_t> typed_after;
 };
 
 struct Scenario {
@@ -117,6 +135,12 @@ struct Scenario {
     bool bios_answers_0_as_10h = false;
     std::vector<Fault> faults;
     std::vector<Break> breaks;
+    // DOS's BREAK ON: a break is acted on at every DOS call but 00h, 31h
+    // and 4Ch, not only at the console calls 01h-0Ch.
+    bool break_on = false;
+    // Standard input redirected from a file that holds `input`: 4400h
+    // reports a file, and 4406h says when its end is reached.
+    bool input_is_file = false;
 
     uint8_t dos_major = 3, dos_minor = 30;
     unsigned open_file_limit = 15;          // files open at once (FILES= less the standard devices)
@@ -297,11 +321,16 @@ enum Continuation : uint8_t {
     after_critical_handler,  // a program's INT 24h handler answered
     caller_stub_done,        // Machine::interrupt's caller stub
     console_key,             // DOS's console read got a key through INT 16h
+    after_keyboard_irq,      // the keyboard interrupt's INT 1Bh returned
+    console_status,          // DOS's break check asked INT 16h function 1
+    console_break_key,       // DOS's break check read the Ctrl-C it found
     count
 };
 // An `int n` placed just before a continuation, so its return lands there.
 inline constexpr uint16_t caller_stub = continuations + caller_stub_done * stub_size - 2;
 inline constexpr uint16_t console_stub = continuations + console_key * stub_size - 2;
+inline constexpr uint16_t status_stub = continuations + console_status * stub_size - 2;
+inline constexpr uint16_t break_key_stub = continuations + console_break_key * stub_size - 2;
 }  // namespace rom
 
 }  // namespace machine

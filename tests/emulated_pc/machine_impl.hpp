@@ -108,6 +108,8 @@ struct Machine::Impl {
     size_t input_at = 0;
     std::vector<Break> breaks;
     std::vector<bool> breaks_done;
+    std::vector<bool> breaks_taken;  // the keyboard interrupt has served them
+    std::optional<size_t> break_word_due;  // a BIOS Ctrl-Break whose 0000h word comes after INT 1Bh
     unsigned key_requests_seen = 0;
     bool irq_pending = false;
     struct Open { uint32_t return_linear; uint16_t sp; size_t index; uint64_t range_at_issue; };
@@ -128,6 +130,9 @@ struct Machine::Impl {
     uint16_t child_exit = 0;         // 4Dh
     // A console read waiting for its key from INT 16h (console_reads_keyboard).
     struct ConsoleRead { uint8_t fn = 0; uint16_t ax = 0; uint32_t buffer = 0; uint8_t n = 0; } console_read;
+    // DOS's break check asking INT 16h for Ctrl-C before a call, and the
+    // call's AX meanwhile; `checked` lets the call go on once it is done.
+    struct ConsoleCheck { uint16_t call = 0, ax = 0; bool checked = false; } console_check;
     uint8_t pending_scan = 0;        // an extended key's second byte for the next read
 
     explicit Impl(const Scenario& s);
@@ -179,11 +184,18 @@ struct Machine::Impl {
     void bios_keyboard();
     void bios_break();
     void keyboard_irq();
+    void after_keyboard_irq();
     void program_key_request(uint16_t ip);
 
     // DOS (dos.cpp).
     void dos(uint16_t call);
     void dos_service();
+    uint16_t call_named() const;  // the call on AH (and AL), as faults and counts name it
+    bool checks_break(uint8_t fn) const;
+    void check_console(uint16_t call);
+    void after_console_status();
+    void after_console_break_key();
+    void ioctl(uint16_t call);
     void log_named_request(uint16_t call);
     void dos_service_again();
     FaultState* fault_for(uint16_t call);
@@ -209,6 +221,7 @@ struct Machine::Impl {
     void rename_file();
     void seek_file();
     void file_stamp();
+    void file_attributes();
     int new_handle(OpenFile of);
     OpenFile* handle(uint16_t h);
     void close_handle(Process& p, size_t h);

@@ -35,11 +35,13 @@ Machine::Impl::Impl(const Scenario& s) : setup(s), drives(s)
     check(uc_mem_map(uc, 0, memory_size, UC_PROT_ALL), "uc_mem_map");
 
     // ROM: a stub per vector; the keyboard interrupt's stub issues INT 1Bh
-    // after its own service, as the BIOS does on Ctrl-Break.
+    // after its own service, as the BIOS does on Ctrl-Break, and goes on
+    // to a continuation that stores what a BIOS stores after it.
     for (unsigned n = 0; n < 256; ++n) {
         uint32_t at = linear(Machine::rom_segment, uint16_t(n * rom::stub_size));
         if (n == 9) {
-            uint8_t stub[] = {0xCD, 0x09, 0xCD, 0x1B, 0xCF};
+            const uint16_t to = uint16_t(rom::continuations + rom::after_keyboard_irq * rom::stub_size - (n * rom::stub_size + 7));
+            uint8_t stub[] = {0xCD, 0x09, 0xCD, 0x1B, 0xE9, uint8_t(to), uint8_t(to >> 8)};
             write(at, stub, sizeof stub);
         } else {
             uint8_t stub[] = {0xCD, uint8_t(n), 0xCF};
@@ -52,7 +54,8 @@ Machine::Impl::Impl(const Scenario& s) : setup(s), drives(s)
         write(linear(Machine::rom_segment, uint16_t(rom::continuations + k * rom::stub_size)), stub, 3);
     }
     uint8_t console_int[] = {0xCD, 0x16};
-    write(linear(Machine::rom_segment, rom::console_stub), console_int, 2);
+    for (uint16_t stub : {rom::console_stub, rom::status_stub, rom::break_key_stub})
+        write(linear(Machine::rom_segment, stub), console_int, 2);
     wr16(0x413, 640);  // BIOS data area: memory size in KB
 
     for (const Fault& f : s.faults) faults.push_back({f, f.repeats});
@@ -258,6 +261,9 @@ void Machine::Impl::on_interrupt(uint32_t intno)
             case rom::after_critical_handler: after_critical(); return;
             case rom::caller_stub_done: stop(Ending::terminated); return;
             case rom::console_key: after_console_key(); return;
+            case rom::after_keyboard_irq: after_keyboard_irq(); return;
+            case rom::console_status: after_console_status(); return;
+            case rom::console_break_key: after_console_break_key(); return;
             }
         }
     }

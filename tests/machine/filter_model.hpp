@@ -80,11 +80,12 @@ struct ModelPc {
         }
     }
     // The keyboard interrupt on Ctrl-Break calls whoever the 1Bh vector
-    // names; only the BIOS's handler counts what it gets.
+    // names; only the BIOS's handler counts what it gets. The player's
+    // stops the macro and leaves its break's word due.
     static void ctrl_break()
     {
         if (vector_1b == handler) {
-            record.state_flags &= uint8_t(~FLAG_PLAYING);
+            record.state_flags = uint8_t((record.state_flags & ~FLAG_PLAYING) | FLAG_BREAK_WORD);
             vector_1b = record.previous_break;
         } else if (vector_1b == bios) {
             ++passed_on;
@@ -200,6 +201,19 @@ private:
                     break;
                 }
                 out = Filter::key_arrived(key);
+                continue;
+            }
+            if (filter::action_of(out) == ACTION_CHECK_KEY || filter::action_of(out) == ACTION_DROP_KEY) {
+                // the filter's own check, then perhaps the read that drops the break's word
+                const bool check = filter::action_of(out) == ACTION_CHECK_KEY;
+                uint16_t key = uint16_t(word << 8), answer_flags = 0;
+                o.calls.push_back({true, key});
+                ModelPc::step();
+                if (!bios.serve(key, r.cx, answer_flags)) {
+                    o.waiting = true;
+                    break;
+                }
+                out = check ? Filter::break_word_checked(!(answer_flags & flag_zf), key) : Filter::break_word_dropped();
                 continue;
             }
             if (filter::action_of(out) == ACTION_PASS_THROUGH) {

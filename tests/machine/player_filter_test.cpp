@@ -314,6 +314,39 @@ TEST(FilterFigures, InstructionsAndStack)
     EXPECT_LE(words, 3);
 }
 
+// The first request after a Ctrl-Break stopped a macro (the break came
+// as the read that took x returned): the BIOS's 0000h word checked for and
+// dropped through the previous handler, then an ordinary key read; the
+// filter's code past its stretch counted too. And the caller's stack that
+// path takes.
+TEST(FilterFigures, BreakWordDropped)
+{
+    const std::vector<uint8_t> file = data_file(0, 0xFFFF, {{F1, X, Y}});
+    uint64_t first_read = 0;
+    {
+        Resident plain(file);
+        plain.m.add_keys({F1});
+        const uint64_t before = plain.m.instructions();
+        plain.m.interrupt(0x16, Resident::caller(0));
+        first_read = plain.m.instructions() - before;
+    }
+    Resident r(file);
+    const uint32_t base = r.psp * 16u;
+    r.m.count_range(base + map_symbol("filter_stretch_start"), base + map_symbol("break_word_end"));
+    r.m.add_keys({F1});
+    r.m.add_break({.at_instruction = first_read - 1, .bios = true, .typed_after = {A}});
+    EXPECT_EQ(uint16_t(r.m.interrupt(0x16, Resident::caller(0)).eax), X);
+    r.m.watch_stack(0x8000, 0xFFF0);
+    const uint64_t before = r.m.range_count();
+    EXPECT_EQ(uint16_t(r.m.interrupt(0x16, Resident::caller(0)).eax), A);
+    const uint64_t count = r.m.range_count() - before;
+    printf("filter instructions: %-55s %4llu\n", "first request after a break stopped a macro, word dropped",
+           (unsigned long long)count);
+    const int words = r.m.stack_depth() / 2 - 3;
+    printf("caller's stack while a break's word is dropped: %d words beyond the interrupt frame\n", words);
+    EXPECT_LE(words, 3);
+}
+
 // The lookup's cost per declaration word it passes over, from 130 short
 // declarations (macro key, one key word, 0 word) in front of the match:
 // the match at the 131st less the match at the first, per word between.

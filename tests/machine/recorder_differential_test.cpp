@@ -63,11 +63,12 @@ std::string put_text;
 void put(const char* text, uint16_t n) { put_text.append(text, n); }
 
 // The buffer as the program's end leaves it: the final key taken as the
-// hook takes it, then an open macro closed (an empty one dropped).
-std::vector<uint16_t> recorded(const RecordingCase& c)
+// hook takes it, then an open macro closed (an empty one dropped); `mode`
+// the hook's then.
+std::vector<uint16_t> recorded(const RecordingCase& c, uint8_t& mode)
 {
     std::vector<uint16_t> words = c.words;
-    uint8_t mode = c.mode;
+    mode = c.mode;
     if (mode == MODE_RECORDING) {
         words.push_back(final_key);
         if (words.size() >= HOOK_BUFFER_WORDS - 1) {
@@ -84,12 +85,14 @@ std::vector<uint16_t> recorded(const RecordingCase& c)
 
 Written on_host(const RecordingCase& c)
 {
-    const std::vector<uint16_t> words = recorded(c);
+    uint8_t mode;
+    const std::vector<uint16_t> words = recorded(c, mode);
+    const bool filled = mode == MODE_FULL;
     const Recording recording{words.data(), uint16_t(words.size())};
     Written run;
     printed.clear();
     if (!macros_to_write(recording)) {
-        print_nothing_recorded(console, recording);
+        print_nothing_recorded(console, recording, filled);
         run.written = c.source_exists;
         run.source = c.old_source;
     } else {
@@ -97,7 +100,7 @@ Written on_host(const RecordingCase& c)
         static DefinedKeys defined;
         write_recorded_source(reinterpret_cast<const uint8_t*>(c.old_source.data()), uint32_t(c.old_source.size()),
                               recording, put, defined);
-        print_summary(console, recording, KeyList{defined.keys, defined.count}, "F.SRC");
+        print_summary(console, recording, KeyList{defined.keys, defined.count}, "F.SRC", filled);
         run.written = true;
         run.source = put_text;
     }

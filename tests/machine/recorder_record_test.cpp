@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include "image_map.hpp"
+#include "recorder/hook_layout.h"
 #include "tests/support/data_file_bytes.hpp"
 #include "caller_registers.hpp"
 #include "machine.hpp"
@@ -271,23 +272,33 @@ TEST(RecorderRecord, ExtendedReadsAreRecordedWithE)
         << o.console;
 }
 
-// The buffer's last words, reached by filling it in place: the key that
-// takes the last free word ends the macro with a low tone, and no new one
-// starts.
-TEST(RecorderRecord, AFullBufferEndsTheMacroAndStartsNoOther)
+// RECORD running KEYTEST for four reads, learning F5 (a read so far), its
+// buffer then filled in place with x up to the last free word: how many x.
+unsigned fill_to_the_last_word(machine::Machine& m)
 {
-    machine::Machine m(recording("", {}));
     m.add_keys({LEARN, F5, a});
     m.start("RECORD.COM", " F" + reads(4));
     m.run();
     const uint16_t cs = m.vector(0x16).segment;
     const uint16_t buffer = map_symbol("RECORD.COM", "hook_buffer");
     const uint16_t last = map_symbol("RECORD.COM", "hook_buffer_last");
-    ASSERT_EQ(m.word(cs, buffer), F5);
+    EXPECT_EQ(m.word(cs, buffer), F5);
     const unsigned filled = (last - 2 - (buffer + 4)) / 2;
     m.poke(cs, uint16_t(buffer + 4), std::vector<uint8_t>(filled * 2, 0));
     for (unsigned k = 0; k < filled; ++k) m.poke(cs, uint16_t(buffer + 4 + 2 * k), {0x78, 0x2D});  // x
     m.poke(cs, map_symbol("RECORD.COM", "hook_buffer_at"), {uint8_t(last - 2), uint8_t((last - 2) >> 8)});
+    return filled;
+}
+
+// The buffer's last words, reached by filling it in place: the key that
+// takes the last free word ends the macro with a low tone, and no new one
+// starts.
+TEST(RecorderRecord, AFullBufferEndsTheMacroAndStartsNoOther)
+{
+    machine::Machine m(recording("", {}));
+    const unsigned filled = fill_to_the_last_word(m);
+    const uint16_t buffer = map_symbol("RECORD.COM", "hook_buffer");
+    const uint16_t last = map_symbol("RECORD.COM", "hook_buffer_last");
     m.add_keys({b, d, LEARN, F6, i});
     machine::Outcome o = m.run();
     EXPECT_EQ(o.exit_code, 0);
@@ -383,9 +394,14 @@ TEST(RecorderRecord, CommandLines)
         {"nothing: the usage", "", usage, 0},
         {"an unknown switch", " F /X", "Unknown switch: only /E and /L:key are known.\r\n", 1},
         {"a learn key that is no macro key", " F /L:NUMERIC5", "/L: needs the name of a macro key, such as /L:CTRLF10.\r\n", 1},
-        {"a program that is not there", " F NOPROG.COM", learn_line + "Cannot run \"NOPROG.COM\".\r\nNo macro recorded.\r\n", 1},
+        {"switches written together", " F /E/L:CTRLF10",
+         "Recording. Learn key: {CTRLF10}, then the macro's key; the learn key again ends the macro.\r\nNo macro recorded.\r\n",
+         0},
+        {"/L: twice, apart or together", " F /L:F1 /E/L:F1", "Only one /L:key may be given.\r\n", 1},
+        {"a program that is not there: nothing says Recording", " F NOPROG.COM",
+         "Cannot run \"NOPROG.COM\".\r\nNo macro recorded.\r\n", 1},
         {"without a program, COMSPEC runs", " F", learn_line + "No macro recorded.\r\n", 0},
-        {"a COMSPEC that is not there", " F", learn_line + "Cannot run \"C:\\NOPE.COM\".\r\nNo macro recorded.\r\n", 1,
+        {"a COMSPEC that is not there", " F", "Cannot run \"C:\\NOPE.COM\".\r\nNo macro recorded.\r\n", 1,
          {"PATH=C:\\", "COMSPEC=C:\\NOPE.COM"}},
         {"no COMSPEC", " F", "No COMSPEC in the environment: name a program.\r\n", 1, {"PATH=C:\\"}},
     };
@@ -455,7 +471,7 @@ TEST(RecorderRecord, EachRefusedStepKeepsTheOldSourceWhole)
         std::string message;
         bool asks;  // another name; else the copy is left under its own
     } cases[] = {
-        {0x3C, "Cannot create \"F.SRC\".\r\n", true},
+        {0x3C, "Cannot create the temporary copy \"RECORD.$$$\" for \"F.SRC\".\r\n", true},
         {0x3F, "Cannot read \"F.SRC\".\r\n", true},
         {0x41, "Cannot replace \"F.SRC\".\r\n", true},
         {0x56, "Cannot replace \"F.SRC\".\r\nThe new source is in \"RECORD.$$$\".\r\n", false},
@@ -519,15 +535,19 @@ TEST(RecorderRecord, AFileUnderTheTemporaryNameIsLeftAlone)
     s.drives = {{'A'}, {'C'}};
     s.input = "A:G\r";
     machine::Outcome o = machine::run(s);
-    EXPECT_NE(o.console.find("Cannot create \"F.SRC\".\r\n"), std::string::npos) << o.console;
+    EXPECT_NE(o.console.find("Cannot create the temporary copy for \"F.SRC\": these names are taken: \"RECORD.$$$\" to "
+                             "\"RECORD.$$9\".\r\n"),
+              std::string::npos)
+        << o.console;
     EXPECT_EQ(text_of(o, "A:\\G.SRC"), source(macro("F5", "a\r\n")));
     for (const File& f : taken) EXPECT_EQ(text_of(o, f.path.c_str()), std::string(f.data.begin(), f.data.end())) << f.path;
     EXPECT_EQ(o.files.size(), taken.size() + 3);
 }
 
 // The longest name a line can hold, deep in directories: DOS refuses the
-// path, and RECORD names it whole and asks again.
-TEST(RecorderRecord, TheLongestTypedNameIsReportedWhole)
+// path, and RECORD names it as DOS names it (its directory cut to 8
+// characters) and asks again.
+TEST(RecorderRecord, TheLongestTypedNameIsReportedAsDosNamesIt)
 {
     const std::string deep = "C:\\" + std::string(122, 'D') + "\\F";  // 127 characters, a line's most
     Scenario s = recording(" A:F" + reads(1), {LEARN, F5, a, LEARN, b});
@@ -535,7 +555,7 @@ TEST(RecorderRecord, TheLongestTypedNameIsReportedWhole)
     s.input = deep + "\rG\r";
     machine::Outcome o = machine::run(s);
     EXPECT_EQ(o.exit_code, 0) << o.console;
-    EXPECT_NE(o.console.find("\"" + deep + ".SRC\""), std::string::npos) << o.console;
+    EXPECT_NE(o.console.find("\"C:\\DDDDDDDD\\F.SRC\""), std::string::npos) << o.console;
     EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n")));
 }
 
@@ -649,6 +669,247 @@ TEST(RecorderRecord, AReadFromAnInterruptInsideARecordedReadKeepsTheMacroWhole)
         EXPECT_EQ(o.key_requests.size(), 5u) << at - second.issued_at;  // the pop-up's read among them
         EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "ab\r\n"))) << at - second.issued_at;
     }
+}
+
+// ---------------------------------------------------------------- breaks and endings
+
+// What every ending of the program leaves: RECORD ends itself with its
+// source written, INT 16h back with the BIOS, INT 23h and 24h the shell's.
+void expect_record_ended_well(const machine::Outcome& o, const std::string& body, const char* what)
+{
+    const machine::Machine plain;
+    EXPECT_EQ(o.ending, Ending::terminated) << what << o.console;
+    EXPECT_EQ(o.termination_type, 0) << what;
+    EXPECT_EQ(o.exit_code, 0) << what;
+    EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", body))) << what << o.console;
+    EXPECT_NE(o.console.find("1 macro recorded into \"F.SRC\".\r\n"), std::string::npos) << what << o.console;
+    for (uint8_t v : {0x16, 0x23, 0x24}) EXPECT_EQ(o.vectors[v], plain.vector(v)) << what << " vector " << int(v);
+    EXPECT_TRUE(o.notes.empty()) << what << o.notes.front();
+}
+
+// The n-th request of a plain run whose AX was `ax` (counted from 1, as
+// Break::before_key_request counts), for a break just before it.
+unsigned request_number(const Scenario& s, uint16_t ax, unsigned nth)
+{
+    const machine::Outcome plain = machine::run(s);
+    for (size_t i = 0; i < plain.key_requests.size(); ++i)
+        if (plain.key_requests[i].ax_in == ax && --nth == 0) return unsigned(i + 1);
+    ADD_FAILURE() << "no such request";
+    return 0;
+}
+
+// Ctrl-Break, Ctrl-C and a critical error's Abort end the program RECORD
+// runs, never RECORD: DOS ends the program through RECORD's INT 23h (the
+// program's stack) or the shell's critical-error answer, and a break the
+// program left for the next DOS call meets RECORD's own requests, which go
+// on. The BIOS leaves its 0000h word with each Ctrl-Break; on DOS 2 and 3.
+TEST(RecorderBreak, NoEndingOfTheProgramEndsRecord)
+{
+    constexpr uint16_t CTRL_C = 0x2E03;
+    struct Row {
+        const char* what;
+        std::string tail;
+        std::vector<uint16_t> keys;
+        bool console_reads_keyboard;
+        uint16_t break_ax;       // a Ctrl-Break just before the break_nth request with this AX
+        unsigned break_nth;      // 0: none
+        std::vector<Fault> faults;
+        std::string body;
+        const char* program_ended;  // on the console
+        long breaks_met;            // "^C" on the console
+    };
+    const std::vector<Row> rows = {
+        {"Ctrl-Break while the program waits for a key", reads(5), {LEARN, F5, a, b}, false, 0x0000, 3, {}, "ab\r\n",
+         "00 AX=3062 KEPT\r\n^C\r\n", 1},
+        {"the same, DOS's console on the keyboard", reads(5), {LEARN, F5, a, b}, true, 0x0000, 3, {}, "ab\r\n",
+         "00 AX=3062 KEPT\r\n^C\r\n", 1},
+        {"Ctrl-Break as the program asks the shift state: its word left to RECORD", " KEYTEST.COM 0 0 2 0",
+         {LEARN, F5, a, b}, true, 0x0200, 1, {}, "ab\r\n", "00 AX=3062 KEPT\r\n^C\r\n", 2},
+        // DOS takes a typed-ahead Ctrl-C through INT 16h, and so the hook
+        {"Ctrl-C typed ahead, met as the program prints", " MPROBE.COM k k k", {LEARN, F5, a, CTRL_C, b}, true, 0, 0, {},
+         "a{CTRLC}\r\n", "^C\r\n1 macro", 1},
+        {"Ctrl-C with the program's own handler: it goes on", " MPROBE.COM B0 k k", {LEARN, F5, a, CTRL_C, b}, true, 0,
+         0, {}, "a{CTRLC}b\r\n", "^C\r\nk=0061\r\nk=0062", 1},
+        {"a critical error in the program, Abort", " MPROBE.COM k oC:\\X.TXT k", {LEARN, F5, a, b}, true, 0, 0,
+         {{.call = 0x3D, .nth = 1, .kind = FaultKind::critical_error, .code = 2}}, "a\r\n", "k=0061\r\n", 0},
+    };
+    for (uint8_t dos_major : {2, 3}) {
+        for (const Row& row : rows) {
+            const std::string what = std::string(row.what) + ", DOS " + std::to_string(dos_major) + ": ";
+            Scenario s = recording(" F" + row.tail, row.keys, {machine::dos_file("MPROBE.COM")});
+            s.console_reads_keyboard = row.console_reads_keyboard;
+            s.dos_major = dos_major;
+            s.faults = row.faults;
+            s.critical_answer = 2;
+            if (row.break_nth) s.breaks = {{.before_key_request = request_number(s, row.break_ax, row.break_nth), .bios = true}};
+            const machine::Outcome o = machine::run(s);
+            expect_record_ended_well(o, row.body, what.c_str());
+            EXPECT_NE(o.console.find(row.program_ended), std::string::npos) << what << o.console;
+            long met = 0;
+            for (size_t at = o.console.find("^C"); at != std::string::npos; at = o.console.find("^C", at + 1)) ++met;
+            EXPECT_EQ(met, row.breaks_met) << what << o.console;
+        }
+    }
+}
+
+// A Ctrl-Break as RECORD starts, left for DOS's next check: with BREAK ON
+// that is RECORD's own 4B00h, which goes on; the program then runs and is
+// recorded (the shell's INT 23h would have ended RECORD there, its hook
+// left in memory DOS frees).
+TEST(RecorderBreak, ABreakBeforeTheProgramStartsLeavesRecordRunning)
+{
+    for (uint8_t dos_major : {2, 3}) {
+        SCOPED_TRACE(int(dos_major));
+        Scenario s = recording(" F" + reads(2), {LEARN, F5, a, LEARN, b});
+        s.dos_major = dos_major;
+        s.break_on = true;
+        // the first instruction count at which the learn line has been printed
+        uint64_t lo = 1, hi = 2'000'000;
+        while (lo < hi) {
+            Scenario probe = s;
+            probe.budget = (lo + hi) / 2;
+            if (machine::run(probe).console.find(learn_line) != std::string::npos) hi = probe.budget;
+            else lo = probe.budget + 1;
+        }
+        s.breaks = {{.at_instruction = lo}};
+        const machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.breaks_to_bios, 1u);
+        EXPECT_NE(o.console.find(learn_line + "^C\r\n" + got(a) + got(b)), std::string::npos) << o.console;
+        expect_record_ended_well(o, "a\r\n", "");
+    }
+}
+
+// A critical error while DOS loads the program, answered Abort: RECORD's
+// own request, so it never ends RECORD with its hook in place. Where DOS
+// offers fail the load fails instead ("Cannot run"); on DOS 2 the hook
+// goes out and DOS ends RECORD. Other answers reach DOS unchanged.
+TEST(RecorderBreak, ACriticalErrorLoadingTheProgramNeverLeavesTheHook)
+{
+    struct Case {
+        uint8_t dos_major, answer;
+        const char* console;  // after the learn line
+        uint8_t termination_type, exit_code;
+    } cases[] = {
+        {3, 2, "Cannot run \"KEYTEST.COM\".\r\nNo macro recorded.\r\n", 0, 1},
+        {3, 3, "Cannot run \"KEYTEST.COM\".\r\nNo macro recorded.\r\n", 0, 1},
+        {2, 2, "", 2, 0},
+        {3, 1, "00 AX=1E61 KEPT\r\n1 macro recorded into \"F.SRC\".\r\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "DOS " << int(c.dos_major) << ", answer " << int(c.answer));
+        Scenario s = recording(" F" + reads(1), {LEARN, F5, a, LEARN});
+        s.dos_major = c.dos_major;
+        s.critical_answer = c.answer;
+        s.faults = {{.call = 0x4B00, .nth = 1, .kind = FaultKind::critical_error, .code = 2}};
+        const machine::Machine plain;
+        const machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.critical_errors, 1u);
+        EXPECT_EQ(o.console, learn_line + c.console);
+        EXPECT_EQ(o.ending, Ending::terminated);
+        EXPECT_EQ(o.termination_type, c.termination_type);
+        EXPECT_EQ(o.exit_code, c.exit_code);
+        EXPECT_EQ(o.vectors[0x16], plain.vector(0x16)) << "the hook is out";
+    }
+}
+
+// ---------------------------------------------------------------- the smaller faults
+
+// DOS 1 is refused in MACRO.COM's words, and ended through INT 20h.
+TEST(RecorderRecord, Dos1IsRefusedAsMacroRefusesIt)
+{
+    for (const char* tail : {"", " F KEYTEST.COM"}) {
+        Scenario s = recording(tail, {LEARN});
+        s.dos_major = 1;
+        const machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.ending, Ending::terminated) << tail;
+        EXPECT_EQ(o.console, "Invalid DOS Version.\r\n\r\n") << tail;
+        EXPECT_EQ(o.vectors[0x16].segment, machine::Machine::rom_segment) << tail;
+        s.program = "MACRO.COM";
+        s.tail = " M";
+        s.files.push_back(machine::dos_file("MACRO.COM"));
+        EXPECT_TRUE(machine::run(s).console.ends_with(o.console)) << "MACRO.COM says it so";
+    }
+}
+
+// A name DOS cuts to 8.3 in capitals is named so, in the summary and on
+// the disk.
+TEST(RecorderRecord, ALongNameIsNamedAsDosCutsIt)
+{
+    const machine::Outcome o = machine::run(recording(" " + std::string(100, 'b') + reads(1), {LEARN, F5, a, LEARN, b}));
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_NE(o.console.find("1 macro recorded into \"BBBBBBBB.SRC\".\r\n"), std::string::npos) << o.console;
+    EXPECT_EQ(text_of(o, "C:\\BBBBBBBB.SRC"), source(macro("F5", "a\r\n")));
+    EXPECT_EQ(o.files.size(), 3u);
+}
+
+// A refused create names the temporary copy that failed, where it was to go.
+TEST(RecorderRecord, TheCreateMessageNamesTheTemporaryCopy)
+{
+    Scenario s = recording(" a:r" + reads(1), {LEARN, F5, a, LEARN, b});
+    s.faults = {{.call = 0x3C, .nth = 1, .kind = FaultKind::fail, .code = 5}};
+    s.input = "G\r";
+    const machine::Outcome o = machine::run(s);
+    EXPECT_NE(o.console.find("Cannot create the temporary copy \"A:RECORD.$$$\" for \"A:R.SRC\".\r\n"), std::string::npos)
+        << o.console;
+    EXPECT_EQ(text_of(o, "C:\\G.SRC"), source(macro("F5", "a\r\n")));
+}
+
+// When the buffer filled, the summary says so, with its room; RECORD.DOC
+// gives the same room.
+TEST(RecorderRecord, TheSummarySaysWhenTheRoomFilled)
+{
+    const std::string room = "4,364";
+    static_assert(HOOK_BUFFER_WORDS == 4364);
+    machine::Machine m(recording("", {}));
+    fill_to_the_last_word(m);
+    m.add_keys({b, d, i});
+    const machine::Outcome o = m.run();
+    EXPECT_TRUE(o.console.ends_with("1 macro recorded into \"F.SRC\".\r\nThe recording filled its room of " + room +
+                                    " key words: the keys after that were not recorded.\r\n"))
+        << o.console;
+    std::string doc;  // its words, one blank between them
+    for (uint8_t c : machine::image("RECORD.DOC"))
+        if (c > ' ') doc += char(c);
+        else if (!doc.empty() && doc.back() != ' ') doc += ' ';
+    EXPECT_NE(doc.find("one room of " + room + " key words, shared by all its macros"), std::string::npos);
+    // a recording that did not fill says nothing of it
+    EXPECT_EQ(machine::run(recording(" F" + reads(1), {LEARN, F5, a, LEARN, b})).console.find("room"), std::string::npos);
+}
+
+// Standard input from a file that has no answer left: the loop that asks
+// for another name ends as Enter then yes would end it.
+TEST(RecorderRecord, TheEndOfRedirectedInputGivesTheRecordingUp)
+{
+    for (const char* input : {"", "A:G\r"}) {
+        Scenario s = recording(" A:F" + reads(1), {LEARN, F5, a, LEARN, b});
+        s.drives = {{'A', 20}, {'C'}};
+        s.input_is_file = true;
+        s.input = input;
+        const machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.ending, Ending::terminated) << input;
+        EXPECT_EQ(o.exit_code, 1) << input;
+        EXPECT_TRUE(o.console.ends_with("The recording is kept. Another file name, or Enter to give up: \r\n"
+                                        "Give up and lose the recording (Y/N)? \r\n"))
+            << o.console;
+        EXPECT_EQ(o.files.size(), 2u) << input;  // nothing written, no copy left
+    }
+}
+
+// A replaced source keeps its attributes (the archive bit set, as for any
+// file written); its date and time are the recording's.
+TEST(RecorderRecord, AReplacedSourceKeepsItsAttributes)
+{
+    const std::string old = "{BREAK}={ON}\r\n";
+    File kept{"C:\\F.SRC", {old.begin(), old.end()}};
+    kept.attributes = 0x06;  // hidden, system
+    kept.time = 0x1234;
+    kept.date = 0x2345;
+    const machine::Outcome o = machine::run(recording(" F" + reads(1), {LEARN, F5, a, LEARN, b}, {kept}));
+    ASSERT_NE(o.file("C:\\F.SRC"), nullptr);
+    EXPECT_EQ(o.file("C:\\F.SRC")->attributes, 0x26);
+    EXPECT_EQ(o.file("C:\\F.SRC")->date, Scenario{}.new_file_date);
+    EXPECT_EQ(o.file("C:\\F.SRC")->time, Scenario{}.new_file_time);
+    EXPECT_EQ(text_of(o, "C:\\F.SRC"), old + "\r\nMacros recorded by RECORD:\r\n" + macro("F5", "a\r\n"));
 }
 
 }  // namespace

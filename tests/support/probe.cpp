@@ -16,6 +16,7 @@
 //   b INT 23h and 24h counters   E<name> run name with the rest of the tail, then stop
 //   q<hex n> exit with code n   t<hex n> stay resident keeping n paragraphs
 //   K close handles 4 down to 0 (the player's close before it stays resident)
+//   V<hex n> the vector n, as "V=segment:offset"
 // Words starting with any other letter are skipped (they fill the FCBs).
 // Every request is the one the programs ship: the service API, the DOS
 // requests and the player's vector table.
@@ -210,6 +211,16 @@ void program_main()
             break;
         }
         case 'K': dos::close_down_from(4); break;
+        case 'V': {
+            const uint16_t at = uint16_t(uint8_t(n) * 4);
+            put('V');
+            put('=');
+            put_hex(uint16_t(far_byte(0, uint16_t(at + 2)) | far_byte(0, uint16_t(at + 3)) << 8));
+            put(':');
+            put_hex(uint16_t(far_byte(0, at) | far_byte(0, uint16_t(at + 1)) << 8));
+            end_line();
+            continue;
+        }
         case 'k': r.value = sys::read_key(); break;
         case 'l': {
             buffer[0] = uint8_t(n);

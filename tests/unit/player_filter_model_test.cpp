@@ -344,6 +344,43 @@ TEST(Filter, DetachedFilterPassesEverythingThrough)
     EXPECT_EQ(s.serve(1), "P01");
 }
 
+// After a Ctrl-Break stopped a macro the next request first checks through
+// the previous handler; only the BIOS's 0000h word waiting is read and
+// dropped, and then the request is served as it came.
+TEST(Filter, ABreaksWordIsCheckedForThenTheRequestIsServed)
+{
+    struct Case {
+        uint8_t function;
+        bool waiting;
+        uint16_t key;
+        bool dropped;
+        filter::Outcome then;
+    } cases[] = {
+        {0x00, true, 0x0000, true, filter::outcome(ACTION_READ_KEY, 0x00)},
+        {0x01, true, 0x0000, true, filter::pass_through},
+        {0x00, true, A, false, filter::outcome(ACTION_READ_KEY, 0x00)},
+        {0x00, false, 0x0000, false, filter::outcome(ACTION_READ_KEY, 0x00)},
+        {0x02, true, 0x0000, true, filter::pass_through},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "function " << int(c.function) << " key " << c.key << " waiting " << c.waiting);
+        Fake::reset(xy_file);
+        Fake::state_record.state_flags = FLAG_BREAK_WORD;
+        EXPECT_EQ(Filter::request(uint16_t(c.function << 8 | 0x5A)), filter::outcome(ACTION_CHECK_KEY, 0x01));
+        filter::Outcome o = Filter::break_word_checked(c.waiting, c.key);
+        if (c.dropped) {
+            EXPECT_EQ(o, filter::outcome(ACTION_DROP_KEY, 0x00));
+            o = Filter::break_word_dropped();
+        }
+        EXPECT_EQ(o, c.then);
+        EXPECT_EQ(Fake::state_record.state_flags, 0);
+    }
+    // a detached filter has nothing to drop
+    Fake::reset(xy_file);
+    Fake::state_record.state_flags = FLAG_BREAK_WORD | FLAG_DETACHED;
+    EXPECT_EQ(Filter::request(0x0000), filter::pass_through);
+}
+
 // Ctrl-Break at every step of a macro's playback (break on): the macro
 // stops at once or plays on, the vector ends as it began, and it is put
 // back by exactly one of the two paths.

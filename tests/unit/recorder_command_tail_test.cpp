@@ -27,6 +27,14 @@ const Row rows[] = {
     {" MY /X", TailVerdict::bad_switch, "MY", "", ""},
     {" /E", TailVerdict::no_source, "", "", "", true},
     {"\tMY", TailVerdict::run, "MY", "", ""},  // the separator is never a name's
+    // switches written together, and /L: once only
+    {" MY /E/L:CTRLF10 KEYTEST.COM", TailVerdict::run, "MY", "KEYTEST.COM", "", true, 0x6700},
+    {" MY /l:ctrlf10/e", TailVerdict::run, "MY", "", "", true, 0x6700},
+    {" MY /E/X", TailVerdict::bad_switch, "MY", "", ""},
+    {" MY /E/", TailVerdict::bad_switch, "MY", "", ""},
+    {" MY /L:F1 /L:F2", TailVerdict::repeated_learn_key, "MY", "", ""},
+    {" MY /L:ALT=/L:ALT=", TailVerdict::repeated_learn_key, "MY", "", ""},
+    {" MY /L:F1/L:START", TailVerdict::repeated_learn_key, "MY", "", ""},
 };
 
 TEST(RecorderCommandTail, Rows)
