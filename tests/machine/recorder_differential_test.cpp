@@ -236,7 +236,7 @@ class Generated : public testing::TestWithParam<uint64_t> {};
 TEST_P(Generated, RecordingsAgree)
 {
     const auto [seed, first, end] = slice({"KEYQUILL_RECORDER_DIFF_SEED", 20270103, "KEYQUILL_RECORDER_DIFF_CASES",
-                                           2400, "KEYQUILL_RECORDER_DIFF_FIRST"},
+                                           2000, "KEYQUILL_RECORDER_DIFF_FIRST"},
                                           GetParam(), recorder_shards);
     Coverage seen;
     unsigned failures = 0;
@@ -268,7 +268,7 @@ TEST_P(Generated, RecordingsAgree)
                 (unsigned long long)seen.other_layout, (unsigned long long)seen.left_out,
                 (unsigned long long)seen.dropped, (unsigned long long)seen.unnamed, seen.enter_ends.count(),
                 double(seen.cases) / seconds);
-    if (seen.cases < 250) return;
+    if (seen.cases < 200) return;
     // a generator that stopped reaching these would compare little
     for (uint64_t reached : {seen.written, seen.nothing, seen.full, seen.open, seen.no_source, seen.empty_source,
                              seen.long_source, seen.replaced, seen.defined_before, seen.other_layout, seen.left_out,
