@@ -1,6 +1,6 @@
 // Recorded macros to source text: each as {KEY}{name}, a comment, {START},
 // the body, {STOP}, readable and compiling back to the recorded key words.
-// Freestanding: RECORD.COM writes its source with it after the program ends.
+// Freestanding: the model of RECORD.COM's writer (recorder/kept/writer.S).
 #pragma once
 #include <cstdint>
 #include "common/key_word.hpp"
