@@ -7,7 +7,7 @@ import sys
 ORIGINAL = {"MACRO.COM": 2225, "COMPILER.COM": 7073, "KEYQUILL.EXE": 80768, "KEYTEST.COM": None}
 # Linker symbols worth showing, when an image's map defines them.
 SYMBOLS = ("kept_part_end", "kept_paragraphs", "filter_stretch_start", "filter_stretch_end", "filter_stretch_length",
-           "installer_segment_size")
+           "installer_segment_size", "kept_image_end", "block_end", "record_paragraphs", "early_end")
 
 dos = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/dos")
 for image in sorted(dos.glob("*.*")):
@@ -45,3 +45,18 @@ for image in sorted(dos.glob("*.*")):
                 else:
                     print(f"    compiler {name:37} {int(size, 16):5,} bytes")
             print(f"    compiler {'texts':37} {texts:5,} bytes")
+        # RECORD.COM part by part: the kept code (one .S file a section),
+        # its tables and texts, and the start-up under the key buffer.
+        if image.name.upper() == "RECORD.COM":
+            sections = re.findall(r"^ (\.text\.\w+|\.rodata\.\w+|\.early\.\w+\.\w+)\s+0x[0-9a-f]+\s+0x([0-9a-f]+)",
+                                  text, re.M)
+            texts = early = 0
+            for name, size in sections:
+                if name.startswith(".early."):
+                    early += int(size, 16)
+                elif ".rodata.text_" in name or ".rodata.piece_" in name or ".rodata.name_" in name:
+                    texts += int(size, 16)
+                else:
+                    print(f"    recorder {name:37} {int(size, 16):5,} bytes")
+            print(f"    recorder {'texts':37} {texts:5,} bytes")
+            print(f"    recorder {'start-up (under the buffer)':37} {early:5,} bytes")

@@ -1,5 +1,6 @@
-# DOS images: the same sources compiled by g++ for 16-bit real mode (386
-# instructions) and linked by a linker script into a flat image.
+# DOS images: assembly, or (the test probes KEYTEST.COM and MPROBE.COM)
+# C++ compiled by g++ for 16-bit real mode (386 instructions), linked by a
+# linker script into a flat image.
 set(KEYQUILL_DOS_FLAGS
     -m16 -march=i386 -std=c++20 -Os -mregparm=3 -fomit-frame-pointer
     -mpreferred-stack-boundary=2 -ffreestanding -fno-exceptions -fno-rtti -fno-pic
@@ -11,14 +12,13 @@ endif()
 
 # keyquill_dos_image(NAME <target> OUTPUT <file> SCRIPT <ld script>
 #                    SOURCES <files...> [INCLUDES <dirs...>] [NO_ENTRY])
-# Builds <file> in build/dos. The platform's entry and helpers are added
-# unless NO_ENTRY is given.
+# Builds <file> in build/dos. The C++ images' entry (the test probes') is
+# added unless NO_ENTRY is given.
 function(keyquill_dos_image)
     cmake_parse_arguments(D "NO_ENTRY" "NAME;OUTPUT;SCRIPT" "SOURCES;INCLUDES" ${ARGN})
     set(sources ${D_SOURCES})
     if(NOT D_NO_ENTRY)
-        list(APPEND sources ${CMAKE_SOURCE_DIR}/platform/dos/entry.S
-                            ${CMAKE_SOURCE_DIR}/platform/dos/crt.cpp)
+        list(APPEND sources ${CMAKE_SOURCE_DIR}/platform/dos/entry.S)
     endif()
     add_library(${D_NAME}_objects OBJECT ${sources})
     target_compile_options(${D_NAME}_objects PRIVATE

@@ -27,7 +27,7 @@ void name_complete(DefinedKeys& d)
         KeyWord key = named_key_word(d.name, d.name_length);
         if (key && d.count < defined_keys_room) d.keys[d.count++] = key;
     }
-    d.key_follows = names(d, "KEY") || names(d, "MACROTOGGLE");
+    d.key_follows = names(d, key_directive) || names(d, toggle_directive);
 }
 
 }  // namespace

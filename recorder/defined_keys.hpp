@@ -11,6 +11,9 @@ namespace keyquill::recorder {
 
 inline constexpr uint8_t defined_keys_room = 135;  // the compiler's macro key table
 inline constexpr uint8_t name_room = 16;
+// The names after which the next name is a defined key.
+inline constexpr char key_directive[] = "KEY";
+inline constexpr char toggle_directive[] = "MACROTOGGLE";
 
 struct DefinedKeys {
     KeyWord keys[defined_keys_room];

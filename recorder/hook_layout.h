@@ -1,5 +1,6 @@
-/* The recorder hook's modes, tones and buffer, shared by the hook's
-   assembly and the C++ that reads what it recorded. */
+/* The recorder hook's modes, tones and buffer: the hook and the code that
+   writes what it recorded assemble with them, the table generator and the
+   tests read them. */
 #pragma once
 
 #define MODE_IDLE 0       /* keys pass; the learn key starts naming */
@@ -11,9 +12,6 @@
 /* Words of the buffer: 4,096 recorded keys and, for each of 134 macros
    (the compiler's table), its macro key word and its closing 0 word. */
 #define HOOK_BUFFER_WORDS (4096 + 2 * 134)
-
-/* Words of the list of keys that can name a macro: one per key number. */
-#define HOOK_MACRO_KEY_WORDS 161
 
 /* The speaker's tones as the timer's divisors of 1,193,182 Hz. */
 #define HIGH_TONE 1193    /* 1,000 Hz: the learn key */

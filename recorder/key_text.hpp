@@ -1,6 +1,6 @@
 // What stands for a recorded key word in a macro body, for the recorder's
 // writer: the compiler's one naming (compiler/key_names.hpp) in the forms
-// the writer takes. Freestanding: RECORD.COM holds it.
+// the writer takes. Freestanding; RECORD.COM's key_names.S is its assembly.
 #pragma once
 #include <cstdint>
 #include "common/key_word.hpp"

@@ -5,10 +5,6 @@ namespace keyquill::recorder {
 
 namespace {
 
-const char line_end[] = "\r\n";
-const char enter_name[] = "ENTER";
-constexpr KeyWord enter = 0x1C0D;
-
 uint16_t text_length(const char* text)
 {
     uint16_t n = 0;
@@ -84,7 +80,7 @@ struct BodyLine {
         case BodyForm::name: {
             const char* name = key_name(key);
             piece(name, text_length(name), true);
-            if (key == enter) {
+            if (key == enter_key) {
                 put(line_end, 2);
                 column = 0;
             }
@@ -106,13 +102,13 @@ bool writable(Recording r, uint16_t at)
 
 void write_macro(Recording r, uint16_t at, PutText put, MacroNote& note)
 {
-    put_text(put, "{KEY}");
+    put_text(put, macro_head);
     put_name(put, key_name(r.words[at]));
-    put_text(put, " recorded keys\r\n{START}\r\n");
+    put_text(put, macro_comment);
     BodyLine line{put, 0};
     for (uint16_t i = uint16_t(at + 1); i < r.count && r.words[i]; ++i) line.key(r.words[i], note);
     if (line.column) put(line_end, 2);
-    put_text(put, "{STOP}\r\n");
+    put_text(put, macro_end);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Recorded macros to source text: each as {KEY}{name}, a comment, {START},
 // the body, {STOP}, readable and compiling back to the recorded key words.
-// Freestanding: RECORD.COM writes its source with it after the program ends.
+// Freestanding: the model of RECORD.COM's writer (recorder/kept/writer.S).
 #pragma once
 #include <cstdint>
 #include "common/key_word.hpp"
@@ -16,6 +16,14 @@ inline constexpr uint8_t body_line_width = 72;
 
 inline constexpr char break_setting[] = "{BREAK}={ON}\r\n";
 inline constexpr char appended_comment[] = "\r\nMacros recorded by RECORD:\r\n";
+
+// A macro's frame: {KEY}, its key's name in braces, the comment, {START};
+// the body; {STOP}. Lines end in CR LF, and so does the body after {ENTER}.
+inline constexpr char macro_head[] = "{KEY}";
+inline constexpr char macro_comment[] = " recorded keys\r\n{START}\r\n";
+inline constexpr char macro_end[] = "{STOP}\r\n";
+inline constexpr char line_end[] = "\r\n";
+inline constexpr KeyWord enter_key = 0x1C0D;
 
 // What the summary says about one macro that was written.
 struct MacroNote {

@@ -157,26 +157,9 @@ print_name_unterminated:   // in: nothing
 
     .globl print_decimal
 print_decimal:   // in: AX the number; out: it printed in decimal, a comma before its last three digits; uses: AX BX CX DX DI
-    movw $decimal_end, %di
-    movb $'$', (%di)
-    movw $10, %bx
-    xorw %cx, %cx
-print_decimal_digit:   // in: AX what is left, DI the text so far, CX the digits in it
-    cmpb $3, %cl
-    jne print_decimal_no_comma
-    decw %di
-    movb $',', (%di)
-print_decimal_no_comma:   // in: as print_decimal_digit
-    xorw %dx, %dx
-    divw %bx
-    addb $'0', %dl
-    decw %di
-    movb %dl, (%di)
-    incw %cx
-    testw %ax, %ax
-    jnz print_decimal_digit
-    movw %di, %dx
+    decimal_text_at decimal_end
     // on into print_text
+
     .globl print_text
 print_text:   // in: DX a "$"-terminated text; out: it printed; uses: AX
     dos_print_string

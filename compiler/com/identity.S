@@ -2,9 +2,9 @@
 // another spelling would empty the source at the create. What each name
 // stands for: DOS 3.0 and later, the canonical name (60h); DOS 2.x, the
 // name made absolute with the drive's current directory and its "." and
-// ".." parts resolved; the two compared in either case. The assembly of
-// platform/dos/file_identity.cpp, platform/absolute_name.hpp and
-// same_file_name in compiler/driver_command_tail.cpp.
+// ".." parts resolved (the rule of platform/absolute_name.hpp); the two
+// compared in either case (same_file_name in
+// compiler/driver_command_tail.cpp).
 #include "com.inc"
 
     .code16

@@ -139,29 +139,7 @@ names_read:   // in: ZF set when the data text is empty
     // on into form_file_name
 form_file_name:   // in: DI the name's room, SI the text, CL its length, BX the extension; out: the name zero-terminated, the extension added when the text holds no "."; uses: AX CX SI DI
     xorb %ch, %ch
-    xorb %ah, %ah
-    jcxz form_no_dot
-form_copy:   // in: CX the characters left, AH "." seen
-    lodsb
-    cmpb $'.', %al
-    jne form_copied
-    movb $1, %ah
-form_copied:   // in: AL the character
-    stosb
-    loop form_copy
-    testb %ah, %ah
-    jnz form_end
-form_no_dot:   // in: DI the name's end
-    movw %bx, %si
-form_extension:   // in: SI in the extension
-    lodsb
-    stosb
-    testb %al, %al
-    jnz form_extension
-    ret
-form_end:   // in: DI the name's end
-    movb $0, (%di)
-    ret
+    form_file_name_from_text
 
 read_line:   // in: AL the characters the line may hold; out: CX the characters typed, ZF set when none; uses: AX DX
     incb %al

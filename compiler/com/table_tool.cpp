@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/assembly_tables.hpp"
 #include "common/data_file.hpp"
 #include "compiler/compilation.hpp"
 #include "compiler/driver_command_tail.hpp"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace keyquill;
 using namespace keyquill::compiler;
+using namespace keyquill::assembly_tables;
 
 [[noreturn]] void refuse(const char* why)
 {
@@ -152,25 +154,6 @@ std::vector<uint8_t> irregular_ascii()
     return ascii;
 }
 
-// ---- writing ----------------------------------------------------------------
-
-std::string bytes(const uint8_t* data, size_t count)
-{
-    std::string out;
-    for (size_t at = 0; at < count; at += 16) {
-        out += "    .byte ";
-        for (size_t i = at; i < count && i < at + 16; ++i) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%s0x%02x", i > at ? ", " : "", unsigned(data[i]));
-            out += hex;
-        }
-        out += "\n";
-    }
-    return out;
-}
-
-std::string bytes(const std::vector<uint8_t>& data) { return bytes(data.data(), data.size()); }
-
 // ---- the prefixes, with where their groups start ---------------------------
 
 // The expression key table's first group a name can be in: the groups
@@ -204,39 +187,6 @@ std::string prefixes()
     return out + "    .byte 0\n    .word expression_key_table + " + std::to_string(first_group(0)) + "\n";
 }
 
-
-// A table in a section of its own, so the map shows its size.
-std::string table(const char* name, const std::string& body, const char* section = ".rodata.")
-{
-    return std::string("\n    .section ") + section + name + ", \"a\"\n    .globl " + name + "\n" + name + ":\n" + body;
-}
-
-// A "$"-terminated text without its "$".
-std::string dollar(const char* text) { return std::string(text, std::strchr(text, '$')); }
-
-// The driver's texts, each "$"-terminated; one that is the end of another
-// is no copy but a label inside that one.
-std::string dollar_texts(const std::vector<std::pair<const char*, const char*>>& texts)
-{
-    std::string out;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const std::string t = dollar(texts[i].second);
-        size_t host = texts.size();
-        for (size_t j = 0; j < texts.size() && host == texts.size(); ++j) {
-            const std::string u = dollar(texts[j].second);
-            if (j != i && u.size() > t.size() && u.compare(u.size() - t.size(), t.size(), t) == 0) host = j;
-        }
-        if (host == texts.size()) {
-            std::vector<uint8_t> b(t.begin(), t.end());
-            b.push_back('$');
-            out += table(texts[i].first, bytes(b));
-        } else {
-            out += std::string("\n    .globl ") + texts[i].first + "\n    .set " + texts[i].first + ", " +
-                   texts[host].first + " + " + std::to_string(dollar(texts[host].second).size() - t.size()) + "\n";
-        }
-    }
-    return out;
-}
 
 // Each entry: its form byte, then the message line(s) and "$"; a closing
 // CR LF is left out and stands as form_line_end in the form byte.
@@ -390,15 +340,6 @@ std::string tables()
     return out;
 }
 
-void save(const char* path, const std::string& text)
-{
-    std::FILE* f = std::fopen(path, "w");
-    if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) {
-        std::fprintf(stderr, "keyquill_compiler_tables: cannot write %s\n", path);
-        std::exit(1);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -409,7 +350,7 @@ int main(int argc, char** argv)
     }
     const std::string made = "// Made by keyquill_compiler_tables from the compiler core's tables\n"
                              "// (compiler/): change those, not this.\n";
-    save(argv[1], made + layout());
-    save(argv[2], made + tables());
+    save("keyquill_compiler_tables", argv[1], made + layout());
+    save("keyquill_compiler_tables", argv[2], made + tables());
     return 0;
 }

@@ -1,7 +1,9 @@
-// Entry of every .COM image: refuse a pre-386 processor with 8086-safe code,
-// then give C++ what it assumes (clean ESP, DF clear, zeroed .bss) and run
-// program_main. DOS starts a .COM with CS = DS = ES = SS = its PSP.
-// Everything up to processor_test_passed runs on an 8086.
+// Entry of the C++ images, the test probes KEYTEST.COM and MPROBE.COM
+// (every shipped program is 8086 assembly with an entry of its own): refuse
+// a pre-386 processor with 8086-safe code, then give C++ what it assumes
+// (clean ESP, DF clear, zeroed .bss) and run program_main. DOS starts a
+// .COM with CS = DS = ES = SS = its PSP. Everything up to
+// processor_test_passed runs on an 8086.
 #include "dos/requests.inc"
     .code16
     .section .entry, "ax"

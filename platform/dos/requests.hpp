@@ -1,5 +1,7 @@
-// Every INT 21h request the programs make, one per DOS function, always
-// inlined so that a call site pays only for the registers it loads.
+// Every INT 21h request the C++ test probes make (KEYTEST.COM, MPROBE.COM:
+// every shipped program is assembly, its requests in requests.inc), one
+// per DOS function, always inlined so that a call site pays only for the
+// registers it loads.
 //
 // The contract every request keeps (its own comment adds what is special):
 // - The function number goes into AH (or AX) as an immediate inside the
@@ -13,7 +15,7 @@
 //   other: code built with -m16 keeps live values in full 32-bit registers
 //   across an INT.
 // - Pointers are offsets in DS. No request addresses the stack, so they work
-//   with SS != DS (the installer's stack segment is not its data segment).
+//   with SS != DS.
 // - ES equals DS while C++ runs; a request that loads ES puts it back from DS.
 // - A form for another caller (a fixed place, another segment) is a second
 //   request beside the first, not a copy elsewhere. New requests keep this
@@ -40,20 +42,6 @@ DOS_REQUEST void print_string(const char* text)
     asm volatile("movb $0x09, %%ah\n\tint $0x21" : : "d"(offset_of(text)) : "ax", "memory");
 }
 
-// 09h with a text whose place is known at link time, its offset an immediate.
-DOS_REQUEST void print_fixed(const char* text)
-{
-    asm volatile("movw %0, %%dx\n\tmovb $0x09, %%ah\n\tint $0x21" : : "i"(text) : "ax", "dx", "memory");
-}
-
-// 09h with the text at SS:offset (the installer's banner stands in its
-// stack segment); DS is switched for the one request.
-DOS_REQUEST void print_from_stack_segment(uint16_t offset)
-{
-    asm volatile("pushw %%ds\n\tpushw %%ss\n\tpopw %%ds\n\tmovw %0, %%dx\n\tmovb $0x09, %%ah\n\tint $0x21\n\tpopw %%ds"
-                 : : "i"(offset) : "ax", "dx", "memory");
-}
-
 // 02h: one character. AL comes back as the character: AX changes. A
 // constant goes into DL as an immediate.
 DOS_REQUEST void print_char(char c)
@@ -62,22 +50,6 @@ DOS_REQUEST void print_char(char c)
         asm volatile("movb %0, %%dl\n\tmovb $0x02, %%ah\n\tint $0x21" : : "i"(c) : "ax", "dx", "memory");
     else
         asm volatile("movb $0x02, %%ah\n\tint $0x21" : : "d"(c) : "ax", "memory");
-}
-
-// 02h for each character of a zero-terminated name, at most `longest`; SI
-// ends past the last character printed (or its zero byte).
-DOS_REQUEST void print_name(const char* name, uint16_t longest)
-{
-    asm volatile("movw %[longest], %%cx\n"
-                 "1:\tlodsb\n\t"
-                 "testb %%al, %%al\n\t"
-                 "jz 2f\n\t"
-                 "movb %%al, %%dl\n\t"
-                 "movb $0x02, %%ah\n\t"
-                 "int $0x21\n\t"
-                 "loop 1b\n"
-                 "2:"
-                 : "+S"(name) : [longest] "i"(longest) : "ax", "cx", "dx", "cc", "memory");
 }
 
 // 08h: one character, no echo; Ctrl-C and Ctrl-Break are DOS's (INT 23h).
@@ -195,55 +167,11 @@ DOS_REQUEST bool write_fails(uint16_t handle, const void* buffer, uint16_t count
     return failed;
 }
 
-// A source or destination in another segment: offset, segment and length
-// in this order, as DOS-relocated records in an image hold them.
-struct FarSpan {
-    uint16_t offset;
-    uint16_t segment;
-    uint16_t length;
-};
-static_assert(sizeof(FarSpan) == 6);
-
-// 40h of the span at `span` (read with 16-bit addressing), DS switched to
-// its segment for the one request; `span` steps to the next record. A
-// short write borrows in the compare and fails too, with `short_write` in
-// `ax` instead of a DOS code.
-DOS_REQUEST bool write_span_fails(uint16_t handle, uint16_t& span, uint16_t short_write, uint16_t& ax)
-{
-    bool failed;
-    asm volatile("movw 4(%%si), %%cx\n\t"
-                 "movw (%%si), %%dx\n\t"
-                 "pushw %%ds\n\t"
-                 "movw 2(%%si), %%ds\n\t"
-                 "movb $0x40, %%ah\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds\n\t"
-                 "leaw 6(%%si), %%si\n\t"
-                 "jc 1f\n\t"
-                 "cmpw -2(%%si), %%ax\n\t"
-                 "movw %[full], %%ax\n"
-                 "1:"
-                 : "=a"(ax), "+S"(span), "=@ccc"(failed)
-                 : "b"(handle), [full] "i"(short_write)
-                 : "cx", "dx", "memory");
-    return failed;
-}
-
 // 41h.
 DOS_REQUEST bool remove_fails(const char* name, uint16_t& ax)
 {
     bool failed;
     asm volatile("movb $0x41, %%ah\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "d"(offset_of(name)) : "memory");
-    return failed;
-}
-
-// 56h: renames (or moves within its drive) the file DS:DX to the name at
-// ES:DI (ES = DS).
-DOS_REQUEST bool rename_fails(const char* from, const char* to, uint16_t& ax)
-{
-    bool failed;
-    asm volatile("movb $0x56, %%ah\n\tint $0x21"
-                 : "=a"(ax), "=@ccc"(failed) : "d"(offset_of(from)), "D"(offset_of(to)) : "memory");
     return failed;
 }
 
@@ -284,43 +212,6 @@ DOS_REQUEST bool set_stamp_fails(uint16_t handle, uint16_t time, uint16_t date, 
     bool failed;
     asm volatile("movw $0x5701, %%ax\n\tint $0x21"
                  : "=a"(ax), "=@ccc"(failed) : "b"(handle), "c"(time), "d"(date) : "memory");
-    return failed;
-}
-
-// 4300h: CX = the file's attributes (DS:DX the name).
-DOS_REQUEST bool get_attributes_fails(const char* name, uint16_t& attributes, uint16_t& ax)
-{
-    bool failed;
-    asm volatile("movw $0x4300, %%ax\n\tint $0x21"
-                 : "=a"(ax), "=c"(attributes), "=@ccc"(failed) : "d"(offset_of(name)) : "memory");
-    return failed;
-}
-
-// 4301h: sets the attributes in CX (DS:DX the name).
-DOS_REQUEST bool set_attributes_fails(const char* name, uint16_t attributes, uint16_t& ax)
-{
-    bool failed;
-    asm volatile("movw $0x4301, %%ax\n\tint $0x21"
-                 : "=a"(ax), "=@ccc"(failed) : "c"(attributes), "d"(offset_of(name)) : "memory");
-    return failed;
-}
-
-// 4400h: DX = the handle's device information (bit 7 set: a device, not a
-// file). DOS 2+.
-DOS_REQUEST bool device_information_fails(uint16_t handle, uint16_t& information, uint16_t& ax)
-{
-    bool failed;
-    asm volatile("movw $0x4400, %%ax\n\tint $0x21"
-                 : "=a"(ax), "=d"(information), "=@ccc"(failed) : "b"(handle) : "memory");
-    return failed;
-}
-
-// 4406h: AL = FFh when the handle has input ready; for a file, 00h at its
-// end. DOS 2+.
-DOS_REQUEST bool input_status_fails(uint16_t handle, uint16_t& ax)
-{
-    bool failed;
-    asm volatile("movw $0x4406, %%ax\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
     return failed;
 }
 

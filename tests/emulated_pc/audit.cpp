@@ -23,6 +23,7 @@ struct AuditedProgram {
 constexpr AuditedProgram audited_programs[] = {
     {"MACRO.COM", "MACRO.COM"},
     {"COMPILER.COM", "COMPILER.COM"},
+    {"RECORD.COM", "RECORD.COM"},
     // Of the .EXE only the installer segment runs; its whole load image is watched.
     {"KEYQUILL.EXE", "KEYQUILL.EXE's installer segment"},
 };

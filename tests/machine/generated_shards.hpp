@@ -31,10 +31,11 @@ struct Slice {
     uint64_t seed, first, end;
 };
 
-inline Slice slice(const GeneratedSettings& s, uint64_t shard)
+// `shard_count` for a test whose cases take longer, split finer.
+inline Slice slice(const GeneratedSettings& s, uint64_t shard, uint64_t shard_count = shards)
 {
     const uint64_t seed = setting(s.seed_name, s.seed), count = setting(s.count_name, s.count);
-    const uint64_t start = setting(s.first_name, 0), per_shard = (count + shards - 1) / shards;
+    const uint64_t start = setting(s.first_name, 0), per_shard = (count + shard_count - 1) / shard_count;
     const uint64_t first = start + shard * per_shard;
     return {seed, first, std::max(first, std::min(first + per_shard, start + count))};
 }

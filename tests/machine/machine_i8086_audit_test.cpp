@@ -1,7 +1,7 @@
 // The 8086 audit proves itself on tiny images: it watches MACRO.COM,
-// COMPILER.COM and KEYQUILL.EXE wherever they run, resident copies
-// included, and nothing else; and it prints how much of the shipped
-// images' runs it decoded.
+// COMPILER.COM, RECORD.COM and KEYQUILL.EXE wherever they run, resident
+// copies included, and nothing else; and it prints how much of the
+// shipped images' runs it decoded.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 #include <cstdio>
@@ -43,6 +43,15 @@ TEST(Audit8086, NewerInstructionInCompilerComFailsTheTest)
     machine::Outcome o;
     EXPECT_NONFATAL_FAILURE(o = machine::run(tiny("COMPILER.COM", with_386)),
                             "8086 audit: COMPILER.COM runs an instruction beyond the 8086 at offset 100h: 66 50");
+    EXPECT_EQ(o.ending, Ending::terminated);
+    EXPECT_EQ(o.audited_instructions, 5u);
+}
+
+TEST(Audit8086, NewerInstructionInRecordComFailsTheTest)
+{
+    machine::Outcome o;
+    EXPECT_NONFATAL_FAILURE(o = machine::run(tiny("RECORD.COM", with_386)),
+                            "8086 audit: RECORD.COM runs an instruction beyond the 8086 at offset 100h: 66 50");
     EXPECT_EQ(o.ending, Ending::terminated);
     EXPECT_EQ(o.audited_instructions, 5u);
 }
@@ -140,6 +149,19 @@ TEST(Audit8086, FiguresOfTheShippedImages)
     EXPECT_EQ(o.exit_code, 0) << o.console;
     EXPECT_GT(o.audited_instructions, 0u);
     std::printf("8086 audit: COMPILER.COM %llu instructions audited compiling a six-line source\n",
+                static_cast<unsigned long long>(o.audited_instructions));
+
+    // RECORD.COM learning a macro of three keys in KEYTEST.COM, then writing it
+    Scenario recorder;
+    recorder.program = "RECORD.COM";
+    recorder.tail = " F KEYTEST.COM 0 0 0 0";
+    recorder.files = {machine::dos_file("RECORD.COM"), machine::dos_file("KEYTEST.COM")};
+    recorder.keys = {0x8300, 0x3F00, 0x2064, 0x1769, 0x1372, 0x8300, 0x1C0D};
+    o = machine::run(recorder);
+    EXPECT_EQ(o.exit_code, 0) << o.console;
+    EXPECT_GT(o.audited_instructions, 0u);
+    std::printf("8086 audit: RECORD.COM %llu instructions audited recording three keys in KEYTEST.COM "
+                "(the beeps' pauses among them: no timer ticks here)\n",
                 static_cast<unsigned long long>(o.audited_instructions));
 
     o = machine::run(installer_expect::installer_scenario("\r\r"));

@@ -342,7 +342,7 @@ TEST_P(OlderProcessor, ImageRefusesToRun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM", "RECORD.COM"),
+INSTANTIATE_TEST_SUITE_P(Images, OlderProcessor, testing::Values("KEYTEST.COM", "MPROBE.COM"),
                          [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
 
 // COMPILER.COM is 8086 code throughout: it compiles on every processor, and
@@ -368,6 +368,35 @@ TEST(EveryProcessor, CompilerCompiles)
         EXPECT_EQ(o.ending, Ending::terminated);
         EXPECT_NE(o.console.find("Invaild DOS Version."), std::string::npos) << o.console;
         EXPECT_EQ(o.file("C:\\ONE.KEY"), nullptr);
+    }
+}
+
+// RECORD.COM is 8086 code throughout: on every processor it records the
+// keys typed into COMPILER.COM's prompts (read through INT 16h function 0,
+// as DOS's console driver reads them), and the program it ran compiles.
+TEST(EveryProcessor, RecorderRecords)
+{
+    const std::string source = "{BREAK}={ON}{KEY}={F1}{START}a{STOP}";
+    constexpr uint16_t learn = 0x8300, f5 = 0x3F00, enter = 0x1C0D;
+    for (uint16_t processor : {86, 286, 386}) {
+        SCOPED_TRACE(testing::Message() << "processor " << processor);
+        Scenario s;
+        s.files = {machine::dos_file("RECORD.COM"), machine::dos_file("COMPILER.COM"),
+                   File{"C:\\ONE.SRC", std::vector<uint8_t>(source.begin(), source.end())}};
+        s.program = "RECORD.COM";
+        s.tail = " F COMPILER.COM";
+        s.console_reads_keyboard = true;
+        s.keys = {learn, f5, 0x184F, 0x314E, 0x1245, enter, learn, enter};  // O N E: the source; the data's default
+        s.processor = processor;
+        machine::Outcome o = machine::run(s);
+        EXPECT_EQ(o.ending, Ending::terminated);
+        EXPECT_EQ(o.exit_code, 0);
+        EXPECT_NE(o.console.find("1 macro(s) defined."), std::string::npos) << o.console;
+        EXPECT_NE(o.console.find("1 macro recorded into \"F.SRC\".\r\n"), std::string::npos) << o.console;
+        ASSERT_NE(o.file("C:\\ONE.KEY"), nullptr);
+        ASSERT_NE(o.file("C:\\F.SRC"), nullptr);
+        EXPECT_EQ(std::string(o.file("C:\\F.SRC")->data.begin(), o.file("C:\\F.SRC")->data.end()),
+                  "{BREAK}={ON}\r\n{KEY}{F5} recorded keys\r\n{START}\r\nONE{ENTER}\r\n{STOP}\r\n");
     }
 }
 

@@ -346,6 +346,36 @@ TEST(RecorderRecord, Figures)
     printf("hook instructions per read while no macro is learnt: %llu\n", (unsigned long long)passed);
     EXPECT_GT(recorded, passed);
     EXPECT_LT(held, 32768u);
+    // the parts, as RECORD.COM's map lays them out
+    auto at = [](const char* symbol) { return unsigned(map_symbol("RECORD.COM", symbol)); };
+    const unsigned block = at("record_paragraphs") * 16;
+    printf("RECORD.COM bytes held while the program runs, by part: PSP 256, kept image %u, kept variables %u, "
+           "stack %u, state for after the run %u, key buffer %u (%u words), environment %u\n",
+           at("kept_image_end") - 0x100, at("stack_start") - at("kept_image_end"), at("kept_part_end") - at("stack_start"),
+           at("hook_buffer") - at("kept_part_end"), at("hook_buffer_end") - at("hook_buffer"),
+           (at("hook_buffer_end") - at("hook_buffer")) / 2, held - block);
+    // RECORD's own stack at its deepest from the program's start on (its
+    // first SP lies above the stack; DOS 3, since DOS 2 comes back from the
+    // program with SP on its own stack until RECORD sets it): appending to
+    // a source, a critical error's frame, a full disk and the dialogue
+    const std::string old = "{BREAK}={ON}\r\n{KEY}{F6}{START}y{STOP}\r\n";
+    unsigned deepest = 0;
+    for (int run = 0; run < 3; ++run) {
+        Scenario sc = recording(" F" + reads(2), {}, {File{"C:\\F.SRC", {old.begin(), old.end()}}});
+        if (run == 1) sc.faults = {{.call = 0x40, .nth = 1, .kind = FaultKind::critical_error, .code = 0}};
+        if (run == 2) sc.faults = {{.call = 0x40, .nth = 1, .kind = FaultKind::short_write, .code = 3}};
+        sc.input = "G\r";
+        machine::Machine m(sc);
+        m.start("RECORD.COM", sc.tail);
+        m.add_keys({LEARN, F5, a});
+        EXPECT_EQ(m.run().ending, Ending::waiting_for_key) << run;
+        m.watch_stack(m.vector(0x16).segment, uint16_t(at("stack_top")));
+        m.add_keys({LEARN, b});
+        EXPECT_EQ(m.run().exit_code, 0) << run;
+        deepest = std::max(deepest, unsigned(m.stack_depth()));
+    }
+    printf("RECORD.COM stack at its deepest once its program runs: %u of %u bytes\n", deepest,
+           at("kept_part_end") - at("stack_start"));
 }
 
 

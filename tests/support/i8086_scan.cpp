@@ -11,13 +11,15 @@ struct Routine {
     uint32_t begin, end;
 };
 
-// The section cut at each symbol inside it.
+// The section cut at each symbol of it (a section placed over it has
+// symbols of its own).
 std::vector<Routine> routines(const linker_map::InputSection& s, uint32_t begin, uint32_t end,
                               const linker_map::Map& map)
 {
     std::vector<Routine> out{{s.name, begin, end}};
     for (const linker_map::Symbol& sym : map.symbols) {
         if (sym.address < s.address || sym.address >= end) continue;
+        if (sym.section != s.name || sym.section_address != s.address) continue;
         if (sym.address <= out.back().begin) {  // the routine the scan starts in, or one that begins here
             out.back().name = sym.name;
             continue;

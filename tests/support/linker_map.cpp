@@ -37,6 +37,7 @@ Map read(std::istream& in)
     Map map;
     std::string line, pending;  // a section name too long for its line: its numbers follow on the next
     bool in_memory_map = false;
+    InputSection under;  // the last input section listed
     while (std::getline(in, line)) {
         if (line.rfind("Linker script and memory map", 0) == 0) in_memory_map = true;
         if (line.rfind("/DISCARD/", 0) == 0 || line.rfind("LOAD ", 0) == 0) in_memory_map = false;
@@ -49,22 +50,25 @@ Map read(std::istream& in)
                 pending = w[0];
                 continue;
             }
-            if (w.size() >= 3 && hex(w[1], address) && hex(w[2], size))
+            if (w.size() >= 3 && hex(w[1], address) && hex(w[2], size)) {
                 map.sections.push_back({w[0], address, size, w.size() > 3 ? w[3] : ""});
+                under = map.sections.back();
+            }
             pending.clear();
             continue;
         }
         if (!pending.empty() && w.size() >= 2 && hex(w[0], address) && hex(w[1], size)) {
             map.sections.push_back({pending, address, size, w.size() > 2 ? w[2] : ""});
+            under = map.sections.back();
             pending.clear();
             continue;
         }
         pending.clear();
         // A symbol: "                0xADDR                name" (an assignment has more words).
         if (line.size() > 1 && line[0] == ' ' && line[1] == ' ' && w.size() == 2 && hex(w[0], address))
-            map.symbols.push_back({w[1], address});
+            map.symbols.push_back({w[1], address, under.name, under.address});
         // A mark: "                0xADDR                        name = ."
-        if (w.size() == 4 && w[2] == "=" && w[3] == "." && hex(w[0], address)) map.marks.push_back({w[1], address});
+        if (w.size() == 4 && w[2] == "=" && w[3] == "." && hex(w[0], address)) map.marks.push_back({w[1], address, "", 0});
     }
     auto by_address = [](const auto& a, const auto& b) { return a.address < b.address; };
     std::stable_sort(map.sections.begin(), map.sections.end(), by_address);

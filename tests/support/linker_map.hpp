@@ -19,6 +19,10 @@ struct InputSection {
 struct Symbol {
     std::string name;
     uint32_t address = 0;
+    // The input section it is listed under (empty for the script's marks):
+    // sections placed over one another (NOLOAD) have their own symbols.
+    std::string section;
+    uint32_t section_address = 0;
 };
 
 struct Map {

@@ -108,6 +108,25 @@ TEST(I8086Scan, InstructionAcrossASymbolIsMisread)
     EXPECT_EQ(r.misread[0].routine_offset, 2u);
 }
 
+// Variables placed over code (a NOLOAD section the code's memory serves
+// once the code has run) do not cut its routines.
+TEST(I8086Scan, SymbolsOfASectionPlacedOverCodeAreNotItsRoutines)
+{
+    std::string text = map_text;
+    const std::string over = "\n.over          0x00000100        0x4\n"
+                             " .bss.over     0x00000100        0x4 state.o\n"
+                             "                0x00000104                a_variable\n";  // inside second's mov
+    text.insert(text.find("\n/DISCARD/"), over);
+    std::istringstream in(text);
+    const linker_map::Map m = linker_map::read(in);
+    ASSERT_NE(m.symbol("a_variable"), nullptr);
+    EXPECT_EQ(m.symbol("a_variable")->section, ".bss.over");
+    i8086::ScanReport r = i8086::scan(image, 0x100, m, code_by_name);
+    EXPECT_EQ(r.instructions, 7u);
+    EXPECT_TRUE(r.misread.empty());
+    EXPECT_EQ(r.beyond.size(), 2u);
+}
+
 TEST(I8086Scan, CodeBeyondTheImageIsMisread)
 {
     std::vector<uint8_t> cut(image.begin(), image.begin() + 12);

@@ -5,8 +5,7 @@
 // its state lies in RECORD's own segment, reached through CS (DS = CS while
 // a read is watched). The previous handler is called as an interrupt
 // (pushf + far call) or jumped to with the caller's frame in place.
-#include "recorder/hook_layout.h"
-#include "platform/dos/pc.inc"
+#include "record.inc"
 
     .code16
     .arch i8086
@@ -103,9 +102,11 @@ store_key:                      // in: AX the word to keep (never 0), BX the one
     jmp deliver
 
 name_macro:                     // in: AX the key after the learn key (never delivered), IF clear; stack: as at next_key
-    pushw %di                   // one of the keys a source can name a macro with
-    movw $hook_macro_keys, %di
-    movw hook_macro_key_count, %bx
+    cmpb $LAST_MACRO_ASCII, %al // one of the keys a source can name a macro
+    ja name_refused             // with: a named key with a macro key's ASCII
+    pushw %di
+    movw $key_words, %di
+    movw $NAMED_KEY_COUNT, %bx
 next_macro_key:                 // in: AX the key, DI the next listed key, BX how many are left after it; stack: DI, then as at next_key
     decw %bx
     js not_a_macro_key
@@ -168,6 +169,7 @@ learning_cancelled:             // in: IF clear; or, while naming, the learning 
 
     // The calls below take the caller's stack no deeper than the read
     // through the previous handler: a return address each, no pushes.
+    .globl close_macro
 close_macro:                    // in: DS = CS, IF clear; out: an empty macro dropped, else closed by its 0 word; uses: AX BX
     movw hook_buffer_at, %bx
     movw hook_macro_start, %ax
@@ -221,18 +223,17 @@ record_hook_end:                // in: not entered: the end of the hook's code
 
     .section .data.record_hook, "aw"
     .globl hook_previous, hook_learn_key, hook_extended, hook_mode, hook_buffer_at, hook_macro_start
-    .globl hook_macro_key_count
 hook_previous:      .word 0, 0
-hook_macro_key_count: .word 0
-hook_learn_key:     .word 0x8300
+hook_learn_key:     .word DEFAULT_LEARN_KEY
 hook_buffer_at:     .word hook_buffer
 hook_macro_start:   .word hook_buffer
 hook_extended:      .byte 0
 hook_mode:          .byte MODE_IDLE
 
-    .section .bss.record_hook, "aw", @nobits
-    .globl hook_buffer, hook_buffer_last, hook_macro_keys
+    // Past the state kept for after the run, over the start-up's code.
+    .section .bss.hook_buffer, "aw", @nobits
+    .globl hook_buffer, hook_buffer_last, hook_buffer_end
     .balign 2
-hook_macro_keys:    .skip 2 * HOOK_MACRO_KEY_WORDS
 hook_buffer:        .skip 2 * HOOK_BUFFER_WORDS - 2
 hook_buffer_last:   .skip 2     // only ever a macro's closing word
+hook_buffer_end:
