@@ -11,7 +11,7 @@ namespace keyquill::recorder {
 inline constexpr char source_extension[] = ".SRC";
 inline constexpr char temporary_file[] = "RECORD.$$$";
 inline constexpr char first_numbered_copy = '0', last_numbered_copy = '9';
-inline constexpr uint16_t io_block = 512;
+inline constexpr uint16_t io_block = 256;
 inline constexpr uint8_t longest_typed_name = 127;
 inline constexpr uint8_t file_name_room = compiler::name_room;
 // A source's directory, then the temporary file's name.
