@@ -1,7 +1,8 @@
 // What the host tools that write an 8086 program's tables share: bytes as
 // `.byte` lines, a table in a section of its own (so the map shows its
 // size), "$"-terminated texts with no second copy of one that ends another,
-// and saving the result. Host code only.
+// constants, and the run that saves a layout and a tables file. Host code
+// only.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +66,14 @@ inline std::string dollar_texts(const std::vector<std::pair<const char*, const c
     return out;
 }
 
+// A constant the assembly builds with, as `.equ NAME, value`.
+inline void equ(std::string& out, const char* name, unsigned value)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "    .equ %s, 0x%x\n", name, value);
+    out += line;
+}
+
 inline void save(const char* tool, const char* path, const std::string& text)
 {
     std::FILE* f = std::fopen(path, "w");
@@ -72,6 +81,20 @@ inline void save(const char* tool, const char* path, const std::string& text)
         std::fprintf(stderr, "%s: cannot write %s\n", tool, path);
         std::exit(1);
     }
+}
+
+// A tool's whole run: `tool LAYOUT.inc TABLES.S`, each file opened by the
+// note `made` (what it is made from) and saved; the exit status.
+inline int write_table_files(int argc, char** argv, const char* tool, const std::string& made,
+                             const std::string& layout, const std::string& tables)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s LAYOUT.inc TABLES.S\n", tool);
+        return 1;
+    }
+    save(tool, argv[1], made + layout);
+    save(tool, argv[2], made + tables);
+    return 0;
 }
 
 }  // namespace keyquill::assembly_tables

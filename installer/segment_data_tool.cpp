@@ -6,9 +6,9 @@
 // carried file records, LAYOUT.inc the constants the code assembles with.
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "common/assembly_tables.hpp"
 #include "installer/banner.hpp"
 #include "installer/carried_files.hpp"
 #include "installer/messages.hpp"
@@ -16,6 +16,7 @@
 namespace {
 
 using namespace installer;
+using namespace keyquill::assembly_tables;
 
 // A file record: the zero-padded name, then the stamp and where its pieces end.
 constexpr unsigned record_name_size = 16;
@@ -39,25 +40,11 @@ constexpr bool records_can_hold_the_table()
 }
 static_assert(records_can_hold_the_table());
 
-std::string bytes_line(const char* bytes, unsigned count)
-{
-    std::string line = "    .byte ";
-    for (unsigned i = 0; i < count; ++i) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%s0x%02x", i ? ", " : "", unsigned(uint8_t(bytes[i])));
-        line += hex;
-    }
-    return line + "\n";
-}
-
 // A text in a section of its own, so the map shows its size.
 template <unsigned N>
 std::string text(const char* name, const DollarText<N>& t)
 {
-    std::string out = std::string("\n    .section .rodata.") + name + ", \"a\"\n    .globl " + name + "\n" + name + ":\n";
-    for (unsigned at = 0; at < sizeof t.bytes; at += 16)
-        out += bytes_line(t.bytes + at, sizeof t.bytes - at < 16 ? sizeof t.bytes - at : 16);
-    return out;
+    return table(name, bytes(reinterpret_cast<const uint8_t*>(t.bytes), sizeof t.bytes));
 }
 
 std::string file_records()
@@ -70,7 +57,7 @@ std::string file_records()
         const unsigned pieces_end = unsigned((file.first_piece + file.pieces) * sizeof(Piece));
         std::snprintf(words, sizeof words, "    .word 0x%04x, 0x%04x, carried_pieces + %u\n", unsigned(file.time),
                       unsigned(file.date), pieces_end);
-        out += bytes_line(name, record_name_size) + words;
+        out += bytes(reinterpret_cast<const uint8_t*>(name), record_name_size) + words;
     }
     return out;
 }
@@ -95,27 +82,13 @@ std::string layout()
     return out;
 }
 
-void save(const char* path, const std::string& text)
-{
-    std::FILE* f = std::fopen(path, "w");
-    if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) {
-        std::fprintf(stderr, "keyquill_segment_data: cannot write %s\n", path);
-        std::exit(1);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: keyquill_segment_data LAYOUT.inc DATA.S\n");
-        return 1;
-    }
     const std::string made = "// Made by keyquill_segment_data from installer/messages.hpp and\n"
                              "// installer/carried_files.hpp: change those, not this.\n";
-    save(argv[1], made + layout());
-    std::string data = made + "    .code16\n    .arch i8086\n";
+    std::string data = "    .code16\n    .arch i8086\n";
     data += text("wrong_version_text", wrong_version_text);
     data += text("first_prompt", first_prompt);
     data += text("second_prompt", second_prompt);
@@ -128,6 +101,5 @@ int main(int argc, char** argv)
     data += text("disk_error_text", disk_error_text);
     data += text("cancelled_text", cancelled_text);
     data += file_records();
-    save(argv[2], data);
-    return 0;
+    return write_table_files(argc, argv, "keyquill_segment_data", made, layout(), data);
 }

@@ -282,11 +282,7 @@ std::string tables()
 std::string layout()
 {
     std::string out;
-    auto equ = [&](const char* name, unsigned value) {
-        char line[96];
-        std::snprintf(line, sizeof line, "    .equ %s, 0x%x\n", name, value);
-        out += line;
-    };
+    auto equ = [&](const char* name, unsigned value) { assembly_tables::equ(out, name, value); };
     size_t named = 0;
     const std::vector<Entry> all = entries(named);
     equ("NAMED_KEY_COUNT", unsigned(named));
@@ -328,13 +324,7 @@ std::string layout()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: keyquill_recorder_tables LAYOUT.inc TABLES.S\n");
-        return 1;
-    }
     const std::string made = "// Made by keyquill_recorder_tables from the recorder's C++ model and the\n"
                              "// compiler core's tables (recorder/, compiler/): change those, not this.\n";
-    save("keyquill_recorder_tables", argv[1], made + layout());
-    save("keyquill_recorder_tables", argv[2], made + tables());
-    return 0;
+    return write_table_files(argc, argv, "keyquill_recorder_tables", made, layout(), tables());
 }

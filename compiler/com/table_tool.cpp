@@ -213,11 +213,7 @@ std::string catalogue()
 std::string layout()
 {
     std::string out;
-    auto equ = [&](const char* name, unsigned value) {
-        char line[96];
-        std::snprintf(line, sizeof line, "    .equ %s, 0x%x\n", name, value);
-        out += line;
-    };
+    auto equ = [&](const char* name, unsigned value) { assembly_tables::equ(out, name, value); };
     // the reader and the output store
     equ("BLOCK_SIZE", block_size);
     equ("OUTPUT_BUFFER_SIZE", output_buffer_size);
@@ -344,13 +340,7 @@ std::string tables()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: keyquill_compiler_tables LAYOUT.inc TABLES.S\n");
-        return 1;
-    }
     const std::string made = "// Made by keyquill_compiler_tables from the compiler core's tables\n"
                              "// (compiler/): change those, not this.\n";
-    save("keyquill_compiler_tables", argv[1], made + layout());
-    save("keyquill_compiler_tables", argv[2], made + tables());
-    return 0;
+    return write_table_files(argc, argv, "keyquill_compiler_tables", made, layout(), tables());
 }
