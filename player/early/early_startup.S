@@ -6,6 +6,7 @@
 #include "player/resident/resident_layout.h"
 #include "player/resident/message_numbers.h"
 #include "dos/requests.inc"
+#include "dos/own_stack.inc"
 
 
     .code16
@@ -15,11 +16,7 @@
     // first into the kept part, just below the resident state.
     .globl _start
 _start:                         // in: any processor from the 8086 on, DS = ES = SS = CS; out: does not return
-    cli
-    movw %cs, %ax
-    movw %ax, %ss
-    movw $stack_top, %sp
-    sti
+    own_stack stack_top
     cld
     movw $banner, %dx
     call print_text

@@ -2,6 +2,7 @@
 // and what follows when the program has ended.
 #include "player/resident/resident_layout.h"
 #include "dos/requests.inc"
+#include "dos/own_stack.inc"
 
     .code16
     .arch i8086
@@ -21,11 +22,7 @@ run_program:                    // in: DS = ES = SS = the player's segment, SP a
     orb $UNLOAD_IN_PROGRAM, STATE(UNLOAD_FLAGS)
     dos_execute
 after_execute:                  // in: CF the load failed, AX DOS's error code; nothing else is known; out: does not return
-    cli
-    movw %cs, %bx
-    movw %bx, %ss
-    movw $stack_top, %sp
-    sti
+    own_stack stack_top, %bx
     movw %bx, %ds
     movw %bx, %es
     cld

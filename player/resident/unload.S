@@ -7,6 +7,7 @@
 #include "dos/requests.inc"
 #include "dos/pc.inc"
 #include "dos/vectors.inc"
+#include "dos/own_stack.inc"
 
 // Room left above the INT 23h stack for what DOS keeps on the player's own
 // stack while it runs the player's program (its INT 21h frame and registers).
@@ -20,11 +21,7 @@
     // player goes on after that request when Ctrl-C ended its program.
     .globl unload_entry
 unload_entry:                   // in: any registers; out: does not return; stack: DOS's frame on any stack, dropped
-    cli
-    movw %cs, %ax
-    movw %ax, %ss
-    movw $stack_top-DOS_FRAME_ROOM, %sp
-    sti
+    own_stack stack_top-DOS_FRAME_ROOM
     movw %ax, %ds
     movw %ax, %es
     cld

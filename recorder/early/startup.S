@@ -5,6 +5,7 @@
 // kept part and the key buffer, the learn key said, the hook put in place. This code lies where the key
 // buffer and the state after the run lie, and never runs again.
 #include "record.inc"
+#include "dos/own_stack.inc"
 
     .code16
     .arch i8086
@@ -34,11 +35,7 @@ tail_refusals:
     // DOS starts a .COM with CS = DS = ES = SS = its PSP.
     .globl _start
 _start:                         // in: any processor from the 8086 on, DS = ES = SS = CS; out: does not return
-    cli
-    movw %cs, %ax
-    movw %ax, %ss
-    movw $stack_top, %sp
-    sti
+    own_stack stack_top
     cld
     // the start-up's variables lie beyond the file: they start at zero
     movw $early_variables_start, %di

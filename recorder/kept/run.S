@@ -3,6 +3,7 @@
 // above it), then the source written, asking for another name for as long
 // as writing fails (and standard input has answers), and the summary.
 #include "record.inc"
+#include "dos/own_stack.inc"
 
     .code16
     .arch i8086
@@ -26,11 +27,7 @@ run_program:                    // in: DS = ES = SS = CS, the hook in place, the
     movw $program_name, %dx
     dos_execute
 after_execute:                  // in: CF the load failed, AX DOS's error code; nothing else is known; out: does not return
-    cli
-    movw %cs, %bx
-    movw %bx, %ss
-    movw $stack_top, %sp
-    sti
+    own_stack stack_top, %bx
     movw %bx, %ds
     movw %bx, %es
     cld
