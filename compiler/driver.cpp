@@ -155,19 +155,7 @@ void delete_data_file()
     } else if (uint16_t error = sys::close(source_handle)) {
         report_file_error(error, source_name);
     } else {
-        stopped = false;
-        if (c.output.fill) {
-            uint16_t written = write_data(c.output.buffer, c.output.fill);
-            if (written == transfer_failed) {
-                set_error(c, error_writing_data);
-                report(c);
-                stopped = true;
-            } else if (written < c.output.fill && !c.diagnostics.failed) {
-                // A short write after earlier errors adds no report of its own.
-                set_error(c, error_disk_full);
-                report(c);
-            }
-        }
+        stopped = !write_last_block(c);
     }
     if (stopped) {
         sys::close(data_handle);

@@ -48,7 +48,7 @@ MemoryCompile compile_in_memory(const std::string& source)
     start_compilation(*c, seams);
     if (prime_reader(*c)) compile(*c);
     else report(*c);
-    if (c->output.fill) write_data(c->output.buffer, c->output.fill);
+    write_last_block(*c);  // this file takes every byte
     result.clean = !c->diagnostics.failed;
     result.errors = c->diagnostics.error_count;
     return result;

@@ -23,5 +23,9 @@ struct Output {
 bool store_byte(Compilation& c, uint8_t byte);
 // The ASCII byte, then (when that was stored) the scan byte.
 bool store_key_word(Compilation& c, KeyWord key);
+// The finish's write of the bytes still held, in one request, reported:
+// false after "Error writing data file." (the finish stops there); a
+// short write counts as "Disk is full. " unless an error came before.
+bool write_last_block(Compilation& c);
 
 }  // namespace keyquill::compiler

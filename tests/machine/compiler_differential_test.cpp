@@ -108,18 +108,8 @@ CompileRun on_host(const std::string& source, const Faults& faults)
     } else {
         report(c);
     }
-    bool stopped = false;
-    if (c.output.fill) {
-        uint16_t written = write_data(c.output.buffer, c.output.fill);
-        if (written == transfer_failed) {
-            set_error(c, error_writing_data);
-            report(c);
-            stopped = true;
-        } else if (written < c.output.fill && !c.diagnostics.failed) {
-            set_error(c, error_disk_full);
-            report(c);
-        }
-    }
+    // The finish as the driver has it, the file operations apart.
+    bool stopped = !write_last_block(c);
     if (!stopped) {
         print_decimal(c, c.reader.line);
         run.console += dollar(text_lines_read);
