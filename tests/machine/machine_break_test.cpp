@@ -7,8 +7,6 @@
 #include "image_map.hpp"
 #include "machine.hpp"
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
-
 namespace {
 
 using machine::Break;

@@ -17,7 +17,6 @@
 
 // libunicorn keeps some translation-block bookkeeping when code is written
 // over translated code (each interrupt() call writes its caller stub).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include "image_map.hpp"
 #include "player/resident/resident_layout.h"
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
-
 namespace {
 
 using machine::Ending;

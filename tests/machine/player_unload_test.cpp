@@ -7,8 +7,6 @@
 #include "machine.hpp"
 #include "tests/support/data_file_bytes.hpp"
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
-
 namespace {
 
 using machine::Ending;

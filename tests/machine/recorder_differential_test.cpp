@@ -33,7 +33,6 @@
 // Unicorn keeps a bitmap for each page where a program writes beside
 // translated code, and never frees it: RECORD's buffer lies over its own
 // start-up. Only the engine's own allocations are suppressed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
 
 namespace {
 

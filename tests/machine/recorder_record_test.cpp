@@ -16,7 +16,6 @@
 // Unicorn keeps a bitmap for each page where a program writes beside
 // translated code, and never frees it: RECORD's buffer lies just below the
 // program it runs. Only the engine's own allocations are suppressed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn\n"; }
 
 namespace {
 
@@ -127,7 +126,6 @@ TEST(RecorderRecord, LearnKeyRules)
         EXPECT_EQ(o.tones, row.tones) << row.what;
     }
 }
-
 
 // A source recorded with keys of every kind compiles without a report, and
 // MACRO.COM plays its data file into the same program: the same key words,
@@ -378,7 +376,6 @@ TEST(RecorderRecord, Figures)
            at("kept_part_end") - at("stack_start"));
 }
 
-
 struct CommandRow {
     const char* what;
     std::string tail;
@@ -442,7 +439,6 @@ TEST(RecorderRecord, AProgramResidentAboveTheHookKeepsRecordInMemory)
     EXPECT_EQ(o.console, got(a) + got(LEARN));
 }
 
-
 // A player resident below the hook: the keys it plays are what the program
 // receives, and so what RECORD keeps.
 TEST(RecorderRecord, APlayersMacroBelowTheHookIsRecordedAsItsKeystrokes)
@@ -457,7 +453,6 @@ TEST(RecorderRecord, APlayersMacroBelowTheHookIsRecordedAsItsKeystrokes)
     EXPECT_NE(o.console.find(got(d) + got(i) + got(r) + got(a) + got(b)), std::string::npos) << o.console;
     EXPECT_EQ(text_of(o, "C:\\F.SRC"), source(macro("F5", "dira\r\n")));
 }
-
 
 // DOS refusing each step of writing over an existing source: the old
 // source stays whole, and the recording goes to the next name given (or,
