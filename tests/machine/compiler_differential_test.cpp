@@ -180,20 +180,6 @@ Faults faults_for(uint64_t seed, uint64_t number, const CompileRun& clean)
     return f;
 }
 
-std::string shown(const std::string& text)
-{
-    std::string s;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') s += char(c);
-        else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            s += hex;
-        }
-    }
-    return s;
-}
-
 std::string difference(const CompileRun& host_run, const CompileRun& pc, const std::string& trouble)
 {
     if (!trouble.empty()) return trouble;

@@ -5,7 +5,9 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace differential {
 
@@ -16,6 +18,23 @@ inline uint64_t setting(const char* name, uint64_t otherwise)
 }
 
 inline constexpr uint64_t shards = 4;
+
+// Bytes as a mismatch report shows them: printable ASCII as it is, every
+// other byte (and the backslash) as \xHH.
+inline std::string shown(const std::string& bytes)
+{
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            s += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            s += hex;
+        }
+    }
+    return s;
+}
 
 // The names of the three settings and the defaults of two.
 struct GeneratedSettings {

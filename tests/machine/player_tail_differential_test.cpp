@@ -32,6 +32,7 @@ namespace {
 using namespace std::string_literals;
 namespace player_layout = differential::player_layout;
 using differential::shards;
+using differential::shown;
 using differential::slice;
 using differential::Decision;
 using differential::decide;
@@ -48,21 +49,6 @@ struct TailRun {
     uint8_t enhanced = 0;                // the resident state's setting, once the filter is installed
     bool operator==(const TailRun&) const = default;
 };
-
-std::string shown(const std::string& bytes)
-{
-    std::string s;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            s += char(c);
-        } else {
-            char b[8];
-            snprintf(b, sizeof b, "\\x%02X", c);
-            s += b;
-        }
-    }
-    return s;
-}
 
 std::string text(const TailRun& r)
 {

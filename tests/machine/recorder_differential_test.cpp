@@ -166,20 +166,6 @@ Written in_pc(const RecordingCase& c, std::string& trouble)
 
 // ---- one case ---------------------------------------------------------------
 
-std::string shown(const std::string& text)
-{
-    std::string s;
-    for (unsigned char ch : text) {
-        if (ch >= 0x20 && ch < 0x7F && ch != '\\') s += char(ch);
-        else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", ch);
-            s += hex;
-        }
-    }
-    return s;
-}
-
 std::string difference(const Written& host, const Written& pc, const std::string& trouble)
 {
     if (!trouble.empty()) return trouble;
