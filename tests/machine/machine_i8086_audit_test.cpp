@@ -28,32 +28,26 @@ Scenario tiny(const char* name, const std::vector<uint8_t>& code)
     return s;
 }
 
-TEST(Audit8086, NewerInstructionInMacroComFailsTheTest)
+// Each audited .COM names itself, the offset as its map counts and the
+// bytes of the newer instruction; the run goes on to its end, counted.
+TEST(Audit8086, NewerInstructionInAnAuditedComFailsTheTest)
 {
-    machine::Outcome o;
-    EXPECT_NONFATAL_FAILURE(o = machine::run(tiny("MACRO.COM", with_386)),
-                            "8086 audit: MACRO.COM runs an instruction beyond the 8086 at offset 100h: 66 50 "
-                            "(66h operand-size prefix)");
-    EXPECT_EQ(o.ending, Ending::terminated);
-    EXPECT_EQ(o.audited_instructions, 5u);
-}
-
-TEST(Audit8086, NewerInstructionInCompilerComFailsTheTest)
-{
-    machine::Outcome o;
-    EXPECT_NONFATAL_FAILURE(o = machine::run(tiny("COMPILER.COM", with_386)),
-                            "8086 audit: COMPILER.COM runs an instruction beyond the 8086 at offset 100h: 66 50");
-    EXPECT_EQ(o.ending, Ending::terminated);
-    EXPECT_EQ(o.audited_instructions, 5u);
-}
-
-TEST(Audit8086, NewerInstructionInRecordComFailsTheTest)
-{
-    machine::Outcome o;
-    EXPECT_NONFATAL_FAILURE(o = machine::run(tiny("RECORD.COM", with_386)),
-                            "8086 audit: RECORD.COM runs an instruction beyond the 8086 at offset 100h: 66 50");
-    EXPECT_EQ(o.ending, Ending::terminated);
-    EXPECT_EQ(o.audited_instructions, 5u);
+    const struct {
+        const char* image;
+        const char* report;
+    } rows[] = {
+        {"MACRO.COM", "8086 audit: MACRO.COM runs an instruction beyond the 8086 at offset 100h: 66 50 "
+                      "(66h operand-size prefix)"},
+        {"COMPILER.COM", "8086 audit: COMPILER.COM runs an instruction beyond the 8086 at offset 100h: 66 50"},
+        {"RECORD.COM", "8086 audit: RECORD.COM runs an instruction beyond the 8086 at offset 100h: 66 50"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.image);
+        machine::Outcome o;
+        EXPECT_NONFATAL_FAILURE(o = machine::run(tiny(row.image, with_386)), row.report);
+        EXPECT_EQ(o.ending, Ending::terminated);
+        EXPECT_EQ(o.audited_instructions, 5u);
+    }
 }
 
 // An .EXE of one code segment (under 224 bytes: one page), entered at its offset 0.
